@@ -1,0 +1,55 @@
+#include "GameApp.h"
+
+#include <cstdio>
+
+#include <GL/glut.h>
+#include <SDL.h>
+
+#include "Kernel.h"
+#include "Log.h"
+
+namespace
+{
+void PrintLine(const char* text)
+{
+  std::printf("%s\n", text);
+  std::fflush(stdout);
+}
+} // namespace
+
+CGameApp::CGameApp() = default;
+
+CGameApp::~CGameApp() = default;
+
+void CGameApp::RunGame(int argc, char** argv)
+{
+  (void)argc;
+  (void)argv;
+  PrintLine("VORN started: Creating Log Files");
+  new CLog;
+  if (!CLog::Instance().OpenFiles())
+    return;
+
+  std::printf("starting Settings Manager and Kernel... ");
+  std::fflush(stdout);
+  new CKernel;
+  PrintLine("done.");
+
+  PrintLine("Starting Kernel Loop from VORN");
+  CKernel::Instance().RunTaskLoop();
+
+  SDL_Quit();
+  CKernel::DestroyInstance();
+}
+
+int SDL_main(int argc, char** argv)
+{
+  glutInit(&argc, argv);
+  PrintLine("hello world");
+  new CGameApp;
+  CGameApp::Instance().RunGame(argc, argv);
+  CGameApp::DestroyInstance();
+  IMMObject::ReportLiveObjects(true);
+  PrintLine("goodbye cruel world");
+  return 0;
+}

@@ -1,0 +1,20 @@
+#ifndef VORN_GAMEAPP_H
+#define VORN_GAMEAPP_H
+
+#include "Singleton.h"
+
+// The application: brings the engine up in its fixed order, runs the kernel until every task is
+// gone, and takes the engine down again. Holds the heap tasks so they outlive the kernel loop.
+class CGameApp : public CSingleton<CGameApp>
+{
+public:
+  CGameApp();
+  ~CGameApp();
+
+  void RunGame(int argc, char** argv);
+};
+
+// The program's main function, called by the entry layer once SDL is initialised.
+int SDL_main(int argc, char** argv);
+
+#endif
