@@ -1,0 +1,258 @@
+#include "Harness.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+const int serverStartMs = 15000;
+
+std::string ReadAll(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+void SleepMs(int ms)
+{
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// In a child: die with the test, so that a test killed by its time limit leaves nothing behind.
+void DieWithParent()
+{
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+void KillAndReap(pid_t pid)
+{
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+std::string QuoteForShell(const std::string& text)
+{
+  std::string quoted = "'";
+  for (char c : text)
+    quoted += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+} // namespace
+
+XServer::XServer(int width, int height)
+{
+  int fds[2];
+  if (pipe(fds) != 0)
+    return;
+  pid = fork();
+  if (pid == 0)
+  {
+    DieWithParent();
+    close(fds[0]);
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+           "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  // The server writes its display number once it accepts connections.
+  std::string number;
+  pollfd readable = {fds[0], POLLIN, 0};
+  while (poll(&readable, 1, serverStartMs) > 0)
+  {
+    char c;
+    if (read(fds[0], &c, 1) != 1 || c == '\n')
+      break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty())
+  {
+    if (pid > 0)
+      KillAndReap(pid);
+    pid = -1;
+    return;
+  }
+  display = ":" + number;
+}
+
+XServer::~XServer()
+{
+  if (pid > 0)
+    KillAndReap(pid);
+}
+
+RunFolder::RunFolder()
+{
+  char pattern[] = "/tmp/vorn-e2e-XXXXXX";
+  scratchPath = mkdtemp(pattern);
+  runPath = scratchPath + "/run";
+  const std::string command = "mkdir -p " + QuoteForShell(runPath) + " && cp -r " +
+                              QuoteForShell(std::string(VORN_RUN_DIR) + "/Resources") + " " + QuoteForShell(runPath);
+  if (std::system(command.c_str()) != 0)
+    std::fprintf(stderr, "could not copy the run folder\n");
+}
+
+RunFolder::~RunFolder()
+{
+  if (std::getenv("VORN_KEEP_E2E"))
+    return;
+  const std::string command = "rm -rf " + QuoteForShell(scratchPath);
+  if (std::system(command.c_str()) != 0)
+    std::fprintf(stderr, "could not remove %s\n", scratchPath.c_str());
+}
+
+void RunFolder::WriteFile(const std::string& name, const std::string& contents) const
+{
+  std::ofstream file(FilePath(name), std::ios::binary | std::ios::trunc);
+  file << contents;
+}
+
+std::string RunFolder::ReadFile(const std::string& name) const
+{
+  return ReadAll(FilePath(name));
+}
+
+GameProcess::GameProcess(const XServer& server, const RunFolder& folder, const std::string& variant,
+                         const std::vector<std::string>& arguments, const Environment& environment)
+  : stdoutPath(folder.ScratchPath() + "/stdout.txt"), stderrPath(folder.ScratchPath() + "/stderr.txt")
+{
+  const std::string program = std::string(VORN_RUN_DIR) + "/vornWin-" + variant;
+  pid = fork();
+  if (pid != 0)
+    return;
+  DieWithParent();
+  if (chdir(folder.Path().c_str()) != 0)
+    _exit(126);
+  dup2(open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+  dup2(open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const auto& variable : environment)
+    setenv(variable.first.c_str(), variable.second.c_str(), 1);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+GameProcess::~GameProcess()
+{
+  Kill();
+}
+
+bool GameProcess::Poll()
+{
+  if (bExited || pid <= 0)
+    return bExited;
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) != pid)
+    return false;
+  bExited = true;
+  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return true;
+}
+
+bool GameProcess::WaitForExit(int timeoutMs)
+{
+  for (int waited = 0; !Poll() && waited < timeoutMs; waited += 20)
+    SleepMs(20);
+  return Poll();
+}
+
+bool GameProcess::WaitForOutput(const std::string& text, int timeoutMs)
+{
+  for (int waited = 0; waited < timeoutMs; waited += 20)
+  {
+    if (Stdout().find(text) != std::string::npos)
+      return true;
+    if (Poll())
+      return Stdout().find(text) != std::string::npos;
+    SleepMs(20);
+  }
+  return false;
+}
+
+void GameProcess::Kill()
+{
+  if (pid > 0 && !Poll())
+  {
+    KillAndReap(pid);
+    bExited = true;
+  }
+}
+
+std::string GameProcess::Stdout() const
+{
+  return ReadAll(stdoutPath);
+}
+
+std::string GameProcess::Stderr() const
+{
+  return ReadAll(stderrPath);
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+std::string RunOnDisplay(const std::string& display, const std::string& command)
+{
+  const std::string full = "DISPLAY=" + display + " " + command;
+  std::string output;
+  FILE* pipe = popen(full.c_str(), "r");
+  if (!pipe)
+    return output;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+    output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+void HoldKey(const std::string& display, const std::string& key, int holdMs)
+{
+  RunOnDisplay(display, "xdotool keydown " + QuoteForShell(key));
+  SleepMs(holdMs);
+  RunOnDisplay(display, "xdotool keyup " + QuoteForShell(key));
+}
+
+bool Screenshot(const std::string& display, const std::string& path)
+{
+  RunOnDisplay(display, "import -window root " + QuoteForShell(path));
+  return !ReadAll(path).empty();
+}
+
+std::string PixelColour(const std::string& path, int x, int y)
+{
+  const std::string crop = std::to_string(1) + "x1+" + std::to_string(x) + "+" + std::to_string(y);
+  std::string text = RunOnDisplay("", "convert " + QuoteForShell(path) + " -crop " + crop +
+                                          " -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:");
+  return text;
+}
