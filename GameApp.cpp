@@ -7,6 +7,8 @@
 
 #include "Kernel.h"
 #include "Log.h"
+#include "Settings.h"
+#include "profiler.h"
 
 namespace
 {
@@ -23,8 +25,6 @@ CGameApp::~CGameApp() = default;
 
 void CGameApp::RunGame(int argc, char** argv)
 {
-  (void)argc;
-  (void)argv;
   PrintLine("VORN started: Creating Log Files");
   new CLog;
   if (!CLog::Instance().OpenFiles())
@@ -32,14 +32,24 @@ void CGameApp::RunGame(int argc, char** argv)
 
   std::printf("starting Settings Manager and Kernel... ");
   std::fflush(stdout);
+  new CSettingsManager;
   new CKernel;
   PrintLine("done.");
+
+  CSettingsManager::Instance().LoadSettingsFile("settings.esf");
+  for (int i = 1; i < argc; ++i)
+    CSettingsManager::Instance().ParseSettingLine(argv[i]);
+
+  CProfileLogHandler profileLogHandler;
+  CProfileScope::outputHandler = &profileLogHandler;
 
   PrintLine("Starting Kernel Loop from VORN");
   CKernel::Instance().RunTaskLoop();
 
   SDL_Quit();
+  CSettingsManager::DestroyInstance();
   CKernel::DestroyInstance();
+  CProfileScope::outputHandler = nullptr;
 }
 
 int SDL_main(int argc, char** argv)

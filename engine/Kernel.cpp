@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "profiler.h"
+
 CKernel::CKernel()
 {
   SDL_Init(0);
@@ -25,6 +27,7 @@ int CKernel::RunTaskLoop()
 
 void CKernel::RunPass()
 {
+  CProfileScope passScope("Kernel task loop");
   // The walk moves on before each Tick, so a task may mark others (or itself) safely; marked
   // tasks are skipped for the rest of the pass.
   for (auto it = runningTasks.begin(); it != runningTasks.end();)

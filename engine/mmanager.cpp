@@ -44,12 +44,11 @@ void IMMObject::operator delete(void* block, std::size_t size)
   std::free(block);
 }
 
-IMMObject::IMMObject()
-  : nextInList(nullptr), prevInList(nullptr), referenceCount(0), bIsStatic(true), allocatedBytes(0)
+IMMObject::IMMObject() : nextInList(nullptr), prevInList(nullptr), referenceCount(0), bIsStatic(true), allocatedBytes(0)
 {
   std::vector<PendingAllocation>& pending = PendingAllocations();
-  auto it = std::find_if(pending.begin(), pending.end(),
-                         [this](const PendingAllocation& p) { return p.address == this; });
+  auto it =
+      std::find_if(pending.begin(), pending.end(), [this](const PendingAllocation& p) { return p.address == this; });
   if (it == pending.end())
     return;
   bIsStatic = false;
@@ -137,7 +136,7 @@ void IMMObject::ReportLiveObjects(bool writeLog)
     const std::uint32_t size = o->GetObjectSize();
     char firstBytes[11] = {};
     std::memcpy(firstBytes, reinterpret_cast<const unsigned char*>(o), std::min<std::uint32_t>(size, 10));
-    CLog::Instance().WriteMessage(LogToApplication, LogMsgLiveObject, o->referenceCount, static_cast<void*>(o),
-                                  size, firstBytes);
+    CLog::Instance().WriteMessage(LogToApplication, LogMsgLiveObject, o->referenceCount, static_cast<void*>(o), size,
+                                  firstBytes);
   }
 }

@@ -68,8 +68,8 @@ XServer::XServer(int width, int height)
     dup2(devNull, STDERR_FILENO);
     const std::string fd = std::to_string(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -133,7 +133,7 @@ std::string RunFolder::ReadFile(const std::string& name) const
 
 GameProcess::GameProcess(const XServer& server, const RunFolder& folder, const std::string& variant,
                          const std::vector<std::string>& arguments, const Environment& environment)
-  : stdoutPath(folder.ScratchPath() + "/stdout.txt"), stderrPath(folder.ScratchPath() + "/stderr.txt")
+    : stdoutPath(folder.ScratchPath() + "/stdout.txt"), stderrPath(folder.ScratchPath() + "/stderr.txt")
 {
   const std::string program = std::string(VORN_RUN_DIR) + "/vornWin-" + variant;
   pid = fork();
@@ -252,7 +252,8 @@ bool Screenshot(const std::string& display, const std::string& path)
 std::string PixelColour(const std::string& path, int x, int y)
 {
   const std::string crop = std::to_string(1) + "x1+" + std::to_string(x) + "+" + std::to_string(y);
-  std::string text = RunOnDisplay("", "convert " + QuoteForShell(path) + " -crop " + crop +
-                                          " -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:");
+  std::string text =
+      RunOnDisplay("", "convert " + QuoteForShell(path) + " -crop " + crop +
+                           " -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:");
   return text;
 }

@@ -27,7 +27,8 @@ TEST_P(StartupTest, PrintsItsStartAndEndLinesAndExitsCleanly)
   EXPECT_EQ(SplitLines(game.Stdout()),
             (std::vector<std::string>{"hello world", "VORN started: Creating Log Files",
                                       "starting Settings Manager and Kernel... done.", "Starting Kernel Loop from VORN",
-                                      "goodbye cruel world"}));
+                                      // the three screen settings, released with the settings manager
+                                      "object died", "object died", "object died", "goodbye cruel world"}));
   for (const char* log : {"applog.txt", "clntlog.txt", "srvrlog.txt"})
     EXPECT_EQ(folder.ReadFile(log), "") << log;
 }

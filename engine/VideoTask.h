@@ -1,0 +1,28 @@
+#ifndef VORN_VIDEOTASK_H
+#define VORN_VIDEOTASK_H
+
+#include <cstdint>
+
+#include "Kernel.h"
+#include "Settings.h"
+
+// Shows the finished frame; runs last in every pass. Holds the video mode that the settings set.
+class CVideoTask : public ITask
+{
+public:
+  bool Init() override;
+  void Tick() override;
+  void Shutdown() override;
+  std::uint32_t GetObjectSize() override { return sizeof(CVideoTask); }
+
+  static int modeWidth;
+  static int modeHeight;
+  static int modeBPP;
+
+  // The settings "screenX", "screenY" and "screenBPP"; null while no settings manager exists.
+  static CMMSmartPtr<Dator<int>> screenWidth;
+  static CMMSmartPtr<Dator<int>> screenHeight;
+  static CMMSmartPtr<Dator<int>> screenBPP;
+};
+
+#endif
