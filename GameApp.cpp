@@ -1,13 +1,16 @@
 #include "GameApp.h"
 
 #include <cstdio>
+#include <vector>
 
 #include <GL/glut.h>
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include "Kernel.h"
 #include "Log.h"
 #include "Settings.h"
+#include "SoundManager.h"
 #include "profiler.h"
 
 namespace
@@ -16,6 +19,18 @@ void PrintLine(const char* text)
 {
   std::printf("%s\n", text);
   std::fflush(stdout);
+}
+
+// Hands a heap task to its member and the kernel; the local pointers keep every inserted task
+// referenced until RunGame returns.
+template <typename T>
+void AddTask(const char* line, CMMSmartPtr<T>& member, int priority, std::vector<CMMSmartPtr<ITask>>& localTasks)
+{
+  PrintLine(line);
+  member = new T;
+  member->runPriority = priority;
+  localTasks.emplace_back(member.Get());
+  CKernel::Instance().InsertTask(localTasks.back());
 }
 } // namespace
 
@@ -33,6 +48,7 @@ void CGameApp::RunGame(int argc, char** argv)
   std::printf("starting Settings Manager and Kernel... ");
   std::fflush(stdout);
   new CSettingsManager;
+  new CSoundManager;
   new CKernel;
   PrintLine("done.");
 
@@ -40,12 +56,19 @@ void CGameApp::RunGame(int argc, char** argv)
   for (int i = 1; i < argc; ++i)
     CSettingsManager::Instance().ParseSettingLine(argv[i]);
 
+  std::vector<CMMSmartPtr<ITask>> localTasks;
+  localTasks.reserve(9);
+  AddTask("Add Video Task...", video, 10000, localTasks);
+  AddTask("Add Input Task...", input, 20, localTasks);
+  AddTask("Add Timer Task...", timer, 10, localTasks);
+
   CProfileLogHandler profileLogHandler;
   CProfileScope::outputHandler = &profileLogHandler;
 
   PrintLine("Starting Kernel Loop from VORN");
   CKernel::Instance().RunTaskLoop();
 
+  Mix_CloseAudio();
   SDL_Quit();
   CSettingsManager::DestroyInstance();
   CKernel::DestroyInstance();

@@ -1,10 +1,14 @@
 #ifndef VORN_GAMEAPP_H
 #define VORN_GAMEAPP_H
 
+#include "InputTask.h"
 #include "Singleton.h"
+#include "TimerTask.h"
+#include "VideoTask.h"
 
 // The application: brings the engine up in its fixed order, runs the kernel until every task is
-// gone, and takes the engine down again. Holds the heap tasks so they outlive the kernel loop.
+// gone, and takes the engine down again. Holds the heap tasks so they outlive the kernel loop;
+// they are released in reverse order of these members.
 class CGameApp : public CSingleton<CGameApp>
 {
 public:
@@ -12,6 +16,10 @@ public:
   ~CGameApp();
 
   void RunGame(int argc, char** argv);
+
+  CMMSmartPtr<CVideoTask> video;
+  CMMSmartPtr<CGlobalTimerTask> timer;
+  CMMSmartPtr<CInputTask> input;
 };
 
 // The program's main function, called by the entry layer once SDL is initialised.

@@ -10,8 +10,11 @@
 class CVideoTask : public ITask
 {
 public:
+  // Opens the full-screen OpenGL window in the set mode; false (and a client-log line) on failure.
   bool Init() override;
+  // Shows the finished frame.
   void Tick() override;
+  // Closes the window.
   void Shutdown() override;
   std::uint32_t GetObjectSize() override { return sizeof(CVideoTask); }
 

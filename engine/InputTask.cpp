@@ -1,0 +1,44 @@
+#include "InputTask.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <SDL.h>
+
+unsigned char* CInputTask::keyStates = nullptr;
+int CInputTask::keyStateCount = 0;
+CMMSmartPtr<CMMDynamicBlob<unsigned char>> CInputTask::previousKeyStates;
+int CInputTask::cursorX = 0;
+int CInputTask::cursorY = 0;
+int CInputTask::mouseButtons = 0;
+int CInputTask::previousMouseButtons = 0;
+
+bool CInputTask::Init()
+{
+  keyStates = SDL_GetKeyState(&keyStateCount);
+  previousKeyStates = new CMMDynamicBlob<unsigned char>(keyStateCount);
+  cursorY = 0;
+  cursorX = 0;
+  SDL_PumpEvents();
+  SDL_PumpEvents();
+  return true;
+}
+
+void CInputTask::Tick()
+{
+  previousMouseButtons = mouseButtons;
+  mouseButtons = SDL_GetRelativeMouseState(&cursorX, &cursorY) & 0xFF;
+  SDL_GetMouseState(&cursorX, &cursorY);
+  // The blob was sized at Init; never copy past it should SDL report a longer array later.
+  const std::uint32_t count =
+      std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(keyStateCount, 0)), previousKeyStates->GetSize());
+  std::memcpy(previousKeyStates->GetElements(), keyStates, count);
+  SDL_PumpEvents();
+  keyStates = SDL_GetKeyState(&keyStateCount);
+}
+
+void CInputTask::Shutdown()
+{
+  keyStates = nullptr;
+  previousKeyStates = nullptr;
+}
