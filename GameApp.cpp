@@ -9,7 +9,9 @@
 
 #include "Kernel.h"
 #include "Log.h"
+#include "ModelManager.h"
 #include "Settings.h"
+#include "World.h"
 #include "SoundManager.h"
 #include "profiler.h"
 
@@ -48,6 +50,8 @@ void CGameApp::RunGame(int argc, char** argv)
   std::printf("starting Settings Manager and Kernel... ");
   std::fflush(stdout);
   new CSettingsManager;
+  new CWorld;
+  new CModelManager;
   new CSoundManager;
   new CKernel;
   PrintLine("done.");
@@ -70,6 +74,7 @@ void CGameApp::RunGame(int argc, char** argv)
 
   Mix_CloseAudio();
   SDL_Quit();
+  CWorld::DestroyInstance();
   CSettingsManager::DestroyInstance();
   CKernel::DestroyInstance();
   CProfileScope::outputHandler = nullptr;

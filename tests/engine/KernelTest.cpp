@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Kernel.h"
+#include "profiler.h"
 
 namespace
 {
@@ -132,6 +133,25 @@ TEST_F(KernelTest, TaskThatMarksItselfIsShutDownInTheSamePass)
   EXPECT_EQ(events, (std::vector<std::string>{"self Tick", "other Tick", "stopper Tick", "self Shutdown",
                                               "self deleted", "other Tick", "stopper Tick", "other Shutdown",
                                               "stopper Shutdown", "stopper deleted", "other deleted"}));
+}
+
+TEST_F(KernelTest, EveryPassIsTimedAsOneProfileSection)
+{
+  auto passSlot = []() -> const ProfileSlot*
+  {
+    for (const ProfileSlot& slot : CProfileScope::samples)
+      if (slot.bInUse && slot.name == "Kernel task loop")
+        return &slot;
+    return nullptr;
+  };
+  const int passesBefore = passSlot() ? passSlot()->openCount : 0;
+  Insert("stopper", 10)->killOnTick = 3;
+  CKernel::Instance().RunTaskLoop();
+  const ProfileSlot* pass = passSlot();
+  ASSERT_NE(pass, nullptr);
+  EXPECT_EQ(pass->openCount - passesBefore, 3);
+  EXPECT_FALSE(pass->bIsOpen);
+  EXPECT_EQ(pass->nestingDepth, 0);
 }
 
 TEST_F(KernelTest, LoopWithNoTaskReturnsAtOnceWithoutSweeping)

@@ -1,0 +1,198 @@
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "Harness.h"
+#include "Model.h"
+#include "TimerTask.h"
+#include "World.h"
+#include "game/TestModels.h"
+
+// Models drawn into a real OpenGL window under Xvfb and read back from the back buffer.
+namespace
+{
+const int screenWidth = 800;
+const int screenHeight = 600;
+
+struct Pixel
+{
+  int r;
+  int g;
+  int b;
+};
+
+class ModelDrawTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    server = std::make_unique<XServer>(screenWidth, screenHeight);
+    if (server->Display().empty())
+      return;
+    setenv("DISPLAY", server->Display().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+      return;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    bWindowOpen = SDL_SetVideoMode(screenWidth, screenHeight, 16, SDL_OPENGL) != nullptr;
+  }
+
+  static void TearDownTestSuite()
+  {
+    SDL_Quit();
+    server.reset();
+  }
+
+  void SetUp() override
+  {
+    ASSERT_TRUE(bWindowOpen) << "no GL window: " << SDL_GetError();
+    new CWorld;
+    savedFrameSeconds = CGlobalTimerTask::frameSeconds;
+    // 200 pixels per world unit, the origin in the middle of the window.
+    glViewport(0, 0, screenWidth, screenHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2.0, 2.0, -1.5, 1.5, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  void TearDown() override
+  {
+    if (!bWindowOpen)
+      return;
+    SDL_GL_SwapBuffers();
+    CGlobalTimerTask::frameSeconds = savedFrameSeconds;
+    CWorld::DestroyInstance();
+  }
+
+  // Reads the back buffer before any swap; window coordinates, origin at the lower left.
+  static std::vector<std::uint8_t> ReadBackBuffer()
+  {
+    glFinish();
+    std::vector<std::uint8_t> rgba(screenWidth * screenHeight * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, screenWidth, screenHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  }
+
+  static Pixel At(const std::vector<std::uint8_t>& rgba, int x, int y)
+  {
+    const std::uint8_t* p = &rgba[(y * screenWidth + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+
+  static bool IsRed(Pixel p) { return p.r > 200 && p.g < 50 && p.b < 50; }
+  static bool IsGreen(Pixel p) { return p.g > 200 && p.r < 50 && p.b < 50; }
+  static bool IsBlack(Pixel p) { return p.r < 20 && p.g < 20 && p.b < 20; }
+
+  // True when a pixel within two pixels of (x, y) is green: where a line lands on a pixel boundary
+  // is the rasteriser's choice.
+  static bool GreenNear(const std::vector<std::uint8_t>& rgba, int x, int y)
+  {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (IsGreen(At(rgba, x + dx, y + dy)))
+          return true;
+    return false;
+  }
+
+  static std::unique_ptr<XServer> server;
+  static bool bWindowOpen;
+  FrameStore store;
+  float savedFrameSeconds = 0.0f;
+};
+
+std::unique_ptr<XServer> ModelDrawTest::server;
+bool ModelDrawTest::bWindowOpen = false;
+
+TEST_F(ModelDrawTest, RenderStaticFillsTheCubesSquareAndNothingElse)
+{
+  CModel cube = MakeCubeModel(store, 10.0f);
+  glColor3f(1.0f, 0.0f, 0.0f);
+  cube.RenderStatic();
+  const std::vector<std::uint8_t> rgba = ReadBackBuffer();
+  // The cube spans -0.5 to 0.5 world units: pixels 300 to 500 across, 200 to 400 up.
+  for (int x : {305, 400, 495})
+    for (int y : {205, 300, 395})
+      EXPECT_TRUE(IsRed(At(rgba, x, y))) << x << "," << y;
+  for (int x : {290, 510})
+    EXPECT_TRUE(IsBlack(At(rgba, x, 300))) << x;
+  EXPECT_TRUE(IsBlack(At(rgba, 400, 190)));
+  EXPECT_TRUE(IsBlack(At(rgba, 400, 410)));
+}
+
+TEST_F(ModelDrawTest, RenderDrawsTheSquareHalfwayBetweenItsTwoFrames)
+{
+  // Frame 0 stands at x -1.5 to -0.5 world units, frame 1 at 0.5 to 1.5; half a frame's time
+  // later the square stands at -0.5 to 0.5, where neither frame is.
+  std::vector<ModelFrame> frames;
+  frames.push_back(MakeSquareFrame(-30.0f, -10.0f, -10.0f, 10.0f, Vec3(0.0f, 0.0f, 1.0f)));
+  frames.push_back(MakeSquareFrame(10.0f, -10.0f, 30.0f, 10.0f, Vec3(0.0f, 0.0f, 1.0f)));
+  SetTriangles(frames[0], SquareTriangles(), {});
+  CModel model = MakeModel(store, std::move(frames), {MakeAnimation(0, 2)});
+  CGlobalTimerTask::frameSeconds = 0.25f;
+  glColor3f(1.0f, 0.0f, 0.0f);
+  model.Render();
+  const std::vector<std::uint8_t> rgba = ReadBackBuffer();
+  EXPECT_TRUE(IsRed(At(rgba, 400, 300)));
+  EXPECT_TRUE(IsRed(At(rgba, 310, 210)));
+  EXPECT_TRUE(IsRed(At(rgba, 490, 390)));
+  EXPECT_TRUE(IsBlack(At(rgba, 200, 300))) << "frame 0 drawn unblended";
+  EXPECT_TRUE(IsBlack(At(rgba, 600, 300))) << "frame 1 drawn unblended";
+}
+
+TEST_F(ModelDrawTest, BoundingBoxToggleOutlinesTheBoxUnlitInTheCurrentColour)
+{
+  // A square at x 0.5 to 1.5 world units: its box reaches back to the origin, so the outline's left
+  // edge (pixel 400) and the left part of its top and bottom edges lie where no face is drawn.
+  std::vector<ModelFrame> frames;
+  frames.push_back(MakeSquareFrame(10.0f, -10.0f, 30.0f, 10.0f, Vec3(0.0f, 0.0f, 1.0f)));
+  SetTriangles(frames[0], SquareTriangles(), {});
+  CModel model = MakeModel(store, std::move(frames), {});
+  struct Case
+  {
+    const char* name;
+    void (CModel::*draw)();
+  };
+  const Case cases[] = {{"RenderStatic", &CModel::RenderStatic}, {"Render", &CModel::Render}};
+  // Lit by a white ambient light alone, the face comes out grey whatever the current colour.
+  const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    glEnable(GL_LIGHTING);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    (model.*c.draw)();
+    std::vector<std::uint8_t> rgba = ReadBackBuffer();
+    EXPECT_FALSE(GreenNear(rgba, 400, 300)) << "outline drawn with the toggle off";
+    EXPECT_FALSE(IsBlack(At(rgba, 600, 300))) << "face not drawn";
+
+    CSingleton<CWorld>::Instance().FlipToggle(DisplayToggle::BoundingBoxes);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    (model.*c.draw)();
+    rgba = ReadBackBuffer();
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING)) << "lighting not restored";
+    CSingleton<CWorld>::Instance().FlipToggle(DisplayToggle::BoundingBoxes);
+    glDisable(GL_LIGHTING);
+    EXPECT_TRUE(GreenNear(rgba, 400, 300));
+    EXPECT_TRUE(GreenNear(rgba, 450, 200));
+    EXPECT_TRUE(GreenNear(rgba, 450, 400));
+    EXPECT_FALSE(GreenNear(rgba, 600, 300)) << "the face inside the outline is lit grey";
+    EXPECT_FALSE(GreenNear(rgba, 300, 300));
+  }
+}
+} // namespace

@@ -1,0 +1,359 @@
+#include "Model.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TimerTask.h"
+#include "World.h"
+#include "game/TestModels.h"
+
+// No GL context exists here: the GL calls go nowhere, and the tests read the corners Render computed.
+namespace
+{
+const float tolerance = 1e-5f;
+
+class ModelTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    new CWorld;
+    savedFrameSeconds = CGlobalTimerTask::frameSeconds;
+  }
+
+  void TearDown() override
+  {
+    CGlobalTimerTask::frameSeconds = savedFrameSeconds;
+    CWorld::DestroyInstance();
+  }
+
+  // Frame 0 is a square at x 0 to 20 facing +z; frame 1 the same square 10 units further along x,
+  // facing +x. One animation runs through both frames.
+  CModel MakeSlidingSquare()
+  {
+    std::vector<ModelFrame> frames;
+    frames.push_back(MakeSquareFrame(0.0f, 0.0f, 20.0f, 20.0f, Vec3(0.0f, 0.0f, 1.0f)));
+    frames.push_back(MakeSquareFrame(10.0f, 0.0f, 30.0f, 20.0f, Vec3(1.0f, 0.0f, 0.0f)));
+    SetTriangles(frames[0], SquareTriangles(), {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}});
+    return MakeModel(store, std::move(frames), {MakeAnimation(0, 2)});
+  }
+
+  // Six frames whose corner 0 stands at x = the frame's index; "stand" is frames 0 to 2, "wave" 3 to 5.
+  CModel MakeTwoAnimationModel()
+  {
+    std::vector<ModelFrame> frames;
+    for (int i = 0; i < 6; ++i)
+      frames.push_back(MakeSquareFrame(static_cast<float>(i), 0.0f, 20.0f, 20.0f, Vec3(0.0f, 0.0f, 1.0f)));
+    SetTriangles(frames[0], SquareTriangles(), {});
+    CModel model = MakeModel(store, std::move(frames), {MakeAnimation(0, 3), MakeAnimation(3, 6)});
+    model.frameDuration = 1.0f;
+    return model;
+  }
+
+  // Renders with one whole frame duration per call and collects the current frame after each.
+  static std::vector<int> FramesAfterRenders(CModel& model, int renders)
+  {
+    CGlobalTimerTask::frameSeconds = model.frameDuration;
+    std::vector<int> shown;
+    for (int i = 0; i < renders; ++i)
+    {
+      model.Render();
+      shown.push_back(model.currentFrame);
+    }
+    return shown;
+  }
+
+  FrameStore store;
+  float savedFrameSeconds = 0.0f;
+};
+
+TEST_F(ModelTest, ConstructsEmptyWithItsStartValues)
+{
+  CModel model;
+  EXPECT_FALSE(model.bLoaded);
+  EXPECT_EQ(model.frameCount, 0);
+  EXPECT_EQ(model.requestedAnimation, -1);
+  EXPECT_EQ(model.currentAnimation, 0);
+  EXPECT_EQ(model.scaleDivisor, 20.0f);
+  EXPECT_EQ(model.frameDuration, 0.5f);
+  EXPECT_EQ(model.GetHull()->vertexCount, 8);
+  EXPECT_EQ(model.GetRadius(), 0.0);
+  EXPECT_EQ(model.GetHeight(), 0.0);
+}
+
+TEST_F(ModelTest, RenderBlendsTowardsTheNextFrameByTheFrameTime)
+{
+  struct Step
+  {
+    float blend;
+    int frameAfter;
+    float elapsedAfter;
+  };
+  // 0.2 s per call against 0.5 s per frame; the third call reaches the next frame at 1.2, unclamped,
+  // and the fourth blends from frame 1 back to the animation's first frame.
+  const Step steps[] = {{0.4f, 0, 0.2f}, {0.8f, 0, 0.4f}, {1.2f, 1, 0.0f}, {0.4f, 1, 0.2f}};
+  CModel model = MakeSlidingSquare();
+  CGlobalTimerTask::frameSeconds = 0.2f;
+  float fromX = 0.0f;
+  float toX = 10.0f;
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.blend);
+    if (&step == &steps[3])
+      std::swap(fromX, toX);
+    model.Render();
+    const std::vector<ModelCorner>& corners = model.GetLastCorners();
+    ASSERT_EQ(corners.size(), 6u);
+    EXPECT_NEAR(corners[0].position.x, fromX + step.blend * (toX - fromX), tolerance);
+    EXPECT_NEAR(corners[1].position.x, 20.0f + fromX + step.blend * (toX - fromX), tolerance);
+    EXPECT_EQ(model.currentFrame, step.frameAfter);
+    EXPECT_NEAR(model.elapsed, step.elapsedAfter, tolerance);
+  }
+}
+
+TEST_F(ModelTest, RenderBlendsNormalsWithoutRenormalisingAndTakesFrameZerosTexCoords)
+{
+  CModel model = MakeSlidingSquare();
+  CGlobalTimerTask::frameSeconds = 0.2f;
+  model.Render();
+  const ModelCorner& corner = model.GetLastCorners()[2];
+  EXPECT_NEAR(corner.normal.x, 0.4f, tolerance);
+  EXPECT_NEAR(corner.normal.z, 0.6f, tolerance);
+  ASSERT_TRUE(corner.bHasTexCoord);
+  EXPECT_EQ(corner.s, 1.0f);
+  EXPECT_EQ(corner.t, 1.0f);
+}
+
+TEST_F(ModelTest, AdvanceInterpolationMovesOnWhenElapsedReachesTheDuration)
+{
+  struct Case
+  {
+    const char* name;
+    float frameDuration;
+    float frameSeconds;
+    float blend;
+    bool bAdvances;
+  };
+  const Case cases[] = {
+      {"short of the duration", 0.5f, 0.25f, 0.5f, false},
+      {"exactly the duration", 0.5f, 0.5f, 1.0f, true},
+      {"past the duration, unclamped", 0.5f, 1.5f, 3.0f, true},
+      {"no duration: every frame is over at once", 0.0f, 0.25f, 1.0f, true},
+      {"a frame time that is not a number leaves the clock", 0.5f, std::numeric_limits<float>::quiet_NaN(), 0.0f,
+       false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    CModel model = MakeSlidingSquare();
+    model.frameDuration = c.frameDuration;
+    CGlobalTimerTask::frameSeconds = c.frameSeconds;
+    EXPECT_FLOAT_EQ(model.AdvanceInterpolation(1), c.blend);
+    EXPECT_EQ(model.currentFrame, c.bAdvances ? 1 : 0);
+    EXPECT_EQ(model.elapsed, c.bAdvances ? 0.0f : c.blend * c.frameDuration);
+  }
+}
+
+TEST_F(ModelTest, AnimationPlaysItsLoopsThenReturnsToThePreviousOne)
+{
+  struct Case
+  {
+    const char* name;
+    int loops;
+    std::vector<int> frames;
+    int animationAfter;
+  };
+  // After the last pass the ended animation's first frame (3) is shown once, then "stand" runs on
+  // from there and loops for ever.
+  const Case cases[] = {
+      {"one pass", 1, {4, 5, 3, 1, 2, 0, 1, 2, 0}, 0},
+      {"two passes", 2, {4, 5, 3, 4, 5, 3, 1, 2, 0}, 0},
+      {"for ever", 0, {4, 5, 3, 4, 5, 3, 4, 5, 3}, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    CModel model = MakeTwoAnimationModel();
+    model.SetAnimation(1, c.loops);
+    EXPECT_EQ(model.currentFrame, 3);
+    EXPECT_EQ(model.loopsLeft, c.loops);
+    EXPECT_EQ(FramesAfterRenders(model, 9), c.frames);
+    EXPECT_EQ(model.currentAnimation, c.animationAfter);
+    EXPECT_EQ(model.loopsLeft, 0);
+  }
+}
+
+TEST_F(ModelTest, SetAnimationSwitchesAtOnceAndKeepsTheClock)
+{
+  CModel model = MakeTwoAnimationModel();
+  model.elapsed = 0.25f;
+  model.SetAnimation(1, 0);
+  EXPECT_EQ(model.currentAnimation, 1);
+  EXPECT_EQ(model.previousAnimation, 0);
+  EXPECT_EQ(model.requestedAnimation, -1);
+  EXPECT_EQ(model.currentFrame, 3);
+  EXPECT_EQ(model.elapsed, 0.25f);
+
+  // A negative animation swaps back.
+  model.SetAnimation(-1, 0);
+  EXPECT_EQ(model.currentAnimation, 0);
+  EXPECT_EQ(model.previousAnimation, 1);
+  EXPECT_EQ(model.currentFrame, 0);
+}
+
+TEST_F(ModelTest, AnimationBeyondTheRecordListIsIgnored)
+{
+  CModel model = MakeTwoAnimationModel();
+  model.SetAnimation(1, 0);
+  model.currentFrame = 4;
+  model.SetAnimation(8, 1);
+  EXPECT_EQ(model.currentAnimation, 1);
+  EXPECT_EQ(model.previousAnimation, 0);
+  EXPECT_EQ(model.currentFrame, 4);
+  EXPECT_EQ(model.loopsLeft, 0);
+  EXPECT_EQ(model.requestedAnimation, -1);
+}
+
+TEST_F(ModelTest, ModelWithoutAnimationRecordsRendersFrameZeroAndKeepsTheClock)
+{
+  CModel model = MakeSlidingSquare();
+  model.animations.clear();
+  model.SetAnimation(0, 1);
+  CGlobalTimerTask::frameSeconds = 0.2f;
+  model.Render();
+  EXPECT_EQ(model.elapsed, 0.0f);
+  EXPECT_EQ(model.currentFrame, 0);
+  ASSERT_EQ(model.GetLastCorners().size(), 6u);
+  EXPECT_EQ(model.GetLastCorners()[0].position.x, 0.0f);
+  EXPECT_EQ(model.GetLastCorners()[2].normal.z, 1.0f);
+}
+
+TEST_F(ModelTest, BrokenAnimationRecordsDrawOnlyFramesTheModelHolds)
+{
+  struct Case
+  {
+    const char* name;
+    ModelAnimation animation;
+  };
+  // A stem numbered from 0 starts one below its first frame; the others name no frame at all.
+  const Case cases[] = {
+      {"first frame below 0", MakeAnimation(-1, 2)},
+      {"end frame 0", MakeAnimation(0, 0)},
+      {"negative end frame", MakeAnimation(0, -3)},
+      {"frames beyond the model", MakeAnimation(5, 9)},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    CModel model = MakeSlidingSquare();
+    model.animations = {c.animation};
+    model.SetAnimation(0, 0);
+    CGlobalTimerTask::frameSeconds = 0.3f;
+    for (int i = 0; i < 8; ++i)
+    {
+      model.Render();
+      // Frames 0 and 1 put corner 0 at x 0 and 10; a blend of at most 1.2 stays within -2 to 12.
+      const float x = model.GetLastCorners()[0].position.x;
+      EXPECT_TRUE(x >= -2.0f && x <= 12.0f) << x;
+    }
+  }
+}
+
+TEST_F(ModelTest, RenderStaticDrawsFrameZeroAndLeavesTheAnimationAlone)
+{
+  CModel model = MakeSlidingSquare();
+  model.currentFrame = 1;
+  model.elapsed = 0.3f;
+  CGlobalTimerTask::frameSeconds = 0.2f;
+  model.RenderStatic();
+  EXPECT_EQ(model.currentFrame, 1);
+  EXPECT_EQ(model.elapsed, 0.3f);
+  ASSERT_EQ(model.GetLastCorners().size(), 6u);
+  EXPECT_EQ(model.GetLastCorners()[1].position.x, 20.0f);
+}
+
+TEST_F(ModelTest, EmptyModelDrawsNothingAndHasNoExtent)
+{
+  CModel model;
+  CSingleton<CWorld>::Instance().FlipToggle(DisplayToggle::BoundingBoxes);
+  model.ComputeBoundingBox();
+  model.Render();
+  model.RenderStatic();
+  EXPECT_TRUE(model.GetLastCorners().empty());
+  EXPECT_EQ(model.GetRadius(), 0.0);
+  EXPECT_EQ(model.GetHeight(), 0.0);
+}
+
+TEST_F(ModelTest, BoundingBoxOfACubeInWorldUnits)
+{
+  CModel model = MakeCubeModel(store, 10.0f);
+  EXPECT_EQ(model.boxMin.x, -0.5f);
+  EXPECT_EQ(model.boxMin.y, -0.5f);
+  EXPECT_EQ(model.boxMin.z, -0.5f);
+  EXPECT_EQ(model.boxMax.x, 0.5f);
+  EXPECT_EQ(model.boxMax.y, 0.5f);
+  EXPECT_EQ(model.boxMax.z, 0.5f);
+  EXPECT_NEAR(model.GetRadius(), std::sqrt(2.0) / 2.0, 1e-12);
+  EXPECT_EQ(model.GetHeight(), 1.0);
+
+  // Corner k of the hull, each coordinate at the box's minimum (-) or maximum (+).
+  const int signs[8][3] = {{-1, 1, 1},  {-1, 1, -1},  {1, 1, -1},  {1, 1, 1},
+                           {-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}};
+  const ConvexHull* hull = model.GetHull();
+  EXPECT_EQ(hull->vertexCount, 8);
+  for (int k = 0; k < 8; ++k)
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_EQ(hull->vertices[k][axis], signs[k][axis] * 0.5) << "corner " << k << " axis " << axis;
+  EXPECT_EQ(hull->vertices[8][0], 0.0);
+}
+
+TEST_F(ModelTest, BoundingBoxAlwaysHoldsTheOriginAndOnlyUsedVertices)
+{
+  // A triangle from z 20 to 40; a fourth vertex far away belongs to no triangle.
+  ModelFrame frame = MakeFrame(
+      {Vec3(20.0f, 40.0f, 20.0f), Vec3(60.0f, 40.0f, 20.0f), Vec3(20.0f, 40.0f, 40.0f), Vec3(-400.0f, 0.0f, 0.0f)},
+      std::vector<Vec3>(4, Vec3(0.0f, 0.0f, 1.0f)));
+  SetTriangles(frame, {{{0, 1, 2}, {0, 0, 0}}}, {});
+  std::vector<ModelFrame> frames;
+  frames.push_back(std::move(frame));
+  CModel model = MakeModel(store, std::move(frames), {});
+  EXPECT_EQ(model.boxMin.x, 0.0f);
+  EXPECT_EQ(model.boxMin.z, 0.0f);
+  EXPECT_EQ(model.boxMax.x, 3.0f);
+  EXPECT_EQ(model.boxMax.y, 2.0f);
+  EXPECT_EQ(model.boxMax.z, 2.0f);
+  EXPECT_NEAR(model.GetRadius(), std::sqrt(13.0) / 2.0, 1e-12);
+  EXPECT_EQ(model.GetHeight(), 2.0);
+}
+
+TEST_F(ModelTest, HullTranslationIsSetNegatedAndClearedByABoxRebuild)
+{
+  CModel model = MakeCubeModel(store, 10.0f);
+  model.SetHullTranslation(1.5f, -2.0f, 3.0f);
+  const ConvexHull* hull = model.GetHull();
+  EXPECT_EQ(hull->translation[0], 1.5);
+  EXPECT_EQ(hull->translation[1], -2.0);
+  EXPECT_EQ(hull->negTranslation[0], -1.5);
+  EXPECT_EQ(hull->negTranslation[2], -3.0);
+  model.ComputeBoundingBox();
+  EXPECT_EQ(hull->translation[0], 0.0);
+  EXPECT_EQ(hull->negTranslation[2], 0.0);
+}
+
+TEST_F(ModelTest, CopiesShareFramesButNotTheAnimationState)
+{
+  CModel original = MakeTwoAnimationModel();
+  CModel copy;
+  copy = original;
+  copy.ComputeBoundingBox();
+  ASSERT_EQ(copy.frames.size(), 6u);
+  EXPECT_EQ(copy.frames[0], original.frames[0]);
+  EXPECT_EQ(copy.GetHeight(), original.GetHeight());
+  copy.SetAnimation(1, 0);
+  EXPECT_EQ(original.currentAnimation, 0);
+  EXPECT_EQ(original.currentFrame, 0);
+}
+} // namespace
