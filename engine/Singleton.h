@@ -1,6 +1,8 @@
 #ifndef VORN_SINGLETON_H
 #define VORN_SINGLETON_H
 
+#include <cstdint>
+
 #include "Assert.h"
 
 // One registered instance per class: the derived object registers itself while it is constructed.
@@ -11,7 +13,7 @@ public:
   CSingleton()
   {
     VORN_ASSERT(!ms_singleton, "a second instance of a singleton class");
-    ms_singleton = static_cast<T*>(this);
+    ms_singleton = reinterpret_cast<T*>(reinterpret_cast<std::uintptr_t>(this) - BaseOffset());
   }
 
   ~CSingleton()
@@ -38,6 +40,15 @@ public:
   }
 
   static T* ms_singleton;
+
+private:
+  // Where this base lies inside T. The derived object is still under construction, so the offset
+  // is found on a stand-in address rather than by casting this.
+  static std::uintptr_t BaseOffset()
+  {
+    const std::uintptr_t standIn = alignof(T) * 64;
+    return reinterpret_cast<std::uintptr_t>(static_cast<CSingleton<T>*>(reinterpret_cast<T*>(standIn))) - standIn;
+  }
 };
 
 template <typename T>

@@ -62,6 +62,8 @@ XServer::XServer(int width, int height)
   if (pid == 0)
   {
     DieWithParent();
+    // A sanitizer preloaded for the game under test is not the X server's business.
+    unsetenv("LD_PRELOAD");
     close(fds[0]);
     const int devNull = open("/dev/null", O_RDWR);
     dup2(devNull, STDOUT_FILENO);
@@ -224,7 +226,7 @@ std::vector<std::string> SplitLines(const std::string& text)
 
 std::string RunOnDisplay(const std::string& display, const std::string& command)
 {
-  const std::string full = "DISPLAY=" + display + " " + command;
+  const std::string full = "env -u LD_PRELOAD DISPLAY=" + display + " " + command;
   std::string output;
   FILE* pipe = popen(full.c_str(), "r");
   if (!pipe)

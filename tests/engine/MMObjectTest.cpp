@@ -200,4 +200,24 @@ TEST(SingletonDeathTest, SecondInstanceAndMissingInstanceAreFatal)
   EXPECT_EQ(Unique::ms_singleton, nullptr);
   Unique::DestroyInstance();
 }
+// A singleton whose singleton base does not start the object.
+class Padding
+{
+public:
+  virtual ~Padding() = default;
+  double value = 1.0;
+};
+
+class LateSingleton : public Padding, public CSingleton<LateSingleton>
+{
+};
+
+TEST(SingletonTest, InstanceIsTheDerivedObjectWhereverTheBaseLies)
+{
+  LateSingleton* late = new LateSingleton;
+  EXPECT_EQ(&LateSingleton::Instance(), late);
+  EXPECT_EQ(LateSingleton::Instance().value, 1.0);
+  LateSingleton::DestroyInstance();
+  EXPECT_EQ(LateSingleton::ms_singleton, nullptr);
+}
 } // namespace
