@@ -9,6 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -258,4 +260,17 @@ std::string PixelColour(const std::string& path, int x, int y)
       RunOnDisplay("", "convert " + QuoteForShell(path) + " -crop " + crop +
                            " -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:");
   return text;
+}
+
+void KeepScreenshotIfAsked(const std::string& display)
+{
+  const char* folder = std::getenv("VORN_E2E_SHOTS");
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (!folder || !test)
+    return;
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : name)
+    if (c == '/')
+      c = '_';
+  Screenshot(display, std::string(folder) + "/" + name + ".png");
 }

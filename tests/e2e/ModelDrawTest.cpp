@@ -72,6 +72,7 @@ protected:
     if (!bWindowOpen)
       return;
     SDL_GL_SwapBuffers();
+    KeepScreenshotIfAsked(server->Display());
     CGlobalTimerTask::frameSeconds = savedFrameSeconds;
     CWorld::DestroyInstance();
   }
