@@ -114,16 +114,21 @@ ModelAnimation MakeAnimation(const std::string& stem, int firstFrame, int endFra
 }
 
 // The normalised mean of the face normals, turned round; (0, 0, 1) for a vertex that no triangle
-// uses or whose face normals cancel, where the mean has no direction.
+// uses or whose face normals cancel, where the mean has no direction. The length is taken in double
+// so that a model of huge or tiny extent still gets unit normals.
 Vec3 VertexNormal(Vec3 faceNormalSum, int faceCount)
 {
   const Vec3 fallback(0.0f, 0.0f, 1.0f);
   if (faceCount == 0)
     return fallback;
-  const Vec3 normal = Normalized(faceNormalSum / static_cast<float>(-faceCount));
-  if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
+  const Vec3 mean = faceNormalSum / static_cast<float>(-faceCount);
+  const double x = mean.x;
+  const double y = mean.y;
+  const double z = mean.z;
+  const double length = std::sqrt(x * x + y * y + z * z);
+  if (!(length > 0.0) || !std::isfinite(length))
     return fallback;
-  return normal;
+  return Vec3(static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length));
 }
 
 // Each triangle adds its face normal once to every vertex it names, even when it names it twice.
@@ -279,8 +284,10 @@ bool CMD2Reader::ReadData()
     {
       triangles[i].vertex[k] = LoadInt16(record + 2 * k);
       triangles[i].texCoord[k] = LoadInt16(record + 6 + 2 * k);
-      if (!IndexInRange(triangles[i].vertex[k], header.vertexCount) ||
-          !IndexInRange(triangles[i].texCoord[k], header.texCoordCount))
+      // Without texture coordinates the model is drawn untextured and their indices are never read.
+      const bool bTexCoordOk =
+          header.texCoordCount == 0 || IndexInRange(triangles[i].texCoord[k], header.texCoordCount);
+      if (!IndexInRange(triangles[i].vertex[k], header.vertexCount) || !bTexCoordOk)
       {
         PrintMalformed("a triangle index is out of range");
         return false;

@@ -64,6 +64,8 @@ int NextFrameIndex(int currentFrame, int endFrame)
 }
 } // namespace
 
+std::vector<ModelCorner> CModel::lastCorners;
+
 CModel::CModel()
     : radius(0.0), height(0.0), bLoaded(false), primitive(GL_TRIANGLES), frameCount(0), currentAnimation(0),
       previousAnimation(0), requestedAnimation(-1), loopsLeft(0), loopsRequested(0), currentFrame(0), elapsed(0.0f),
@@ -74,6 +76,7 @@ CModel::CModel()
 
 void CModel::Render()
 {
+  lastCorners.clear();
   if (BoundingBoxesShown())
     DrawBoundingBox();
   if (UsableFrameCount() <= 0)
@@ -97,7 +100,7 @@ void CModel::Render()
         currentAnimation = previousAnimation;
     }
     // The animation that just wrapped gives the frame, even when it has handed over.
-    next = animation.firstFrame;
+    next = ClampFrame(animation.firstFrame);
   }
 
   const ModelFrame& cur = FrameAt(currentFrame);
@@ -109,6 +112,7 @@ void CModel::Render()
 
 void CModel::RenderStatic()
 {
+  lastCorners.clear();
   if (UsableFrameCount() <= 0)
     return;
   if (BoundingBoxesShown())
@@ -155,7 +159,7 @@ void CModel::ApplyAnimation()
   previousAnimation = currentAnimation;
   currentAnimation = target;
   loopsLeft = loopsRequested;
-  currentFrame = animations[currentAnimation].firstFrame;
+  currentFrame = ClampFrame(animations[currentAnimation].firstFrame);
   requestedAnimation = -1;
 }
 
@@ -229,9 +233,14 @@ int CModel::UsableFrameCount() const
   return std::min(frameCount, static_cast<std::int32_t>(frames.size()));
 }
 
+int CModel::ClampFrame(int index) const
+{
+  return std::clamp(index, 0, std::max(UsableFrameCount() - 1, 0));
+}
+
 const ModelFrame& CModel::FrameAt(int index) const
 {
-  const int clamped = std::clamp(index, 0, UsableFrameCount() - 1);
+  const int clamped = ClampFrame(index);
   VORN_ASSERT(frames[clamped], "null frame in the frame list");
   return *frames[clamped];
 }

@@ -104,8 +104,8 @@ public:
   double GetHeight() const { return height; }
   ConvexHull* GetHull() { return &hull; }
 
-  // The corners the last Render drew, in drawing order.
-  const std::vector<ModelCorner>& GetLastCorners() const { return lastCorners; }
+  // The corners the last Render or RenderStatic of any model drew, in drawing order.
+  static const std::vector<ModelCorner>& GetLastCorners() { return lastCorners; }
 
   Vec3 boxMin;
   Vec3 boxMax;
@@ -129,12 +129,16 @@ public:
 
 private:
   int UsableFrameCount() const;
+  // A record's frame index brought into the frames the model holds: a stem numbered from 0 names
+  // the frame before its first.
+  int ClampFrame(int index) const;
   const ModelFrame& FrameAt(int index) const;
   void BlendCorners(const ModelFrame& cur, const ModelFrame& nxt, float blend);
   void DrawCorners(int glPrimitive, float w) const;
 
-  // Scratch buffer of the last Render, kept to avoid allocating every frame.
-  std::vector<ModelCorner> lastCorners;
+  // Scratch buffer of the last drawing, shared by every model so that the vertex data stays once
+  // per file and no frame allocates.
+  static std::vector<ModelCorner> lastCorners;
 };
 
 #endif

@@ -9,6 +9,7 @@
 
 #include "Harness.h"
 #include "Model.h"
+#include "ModelManager.h"
 #include "TimerTask.h"
 #include "World.h"
 #include "game/TestModels.h"
@@ -118,11 +119,14 @@ protected:
 std::unique_ptr<XServer> ModelDrawTest::server;
 bool ModelDrawTest::bWindowOpen = false;
 
-TEST_F(ModelDrawTest, RenderStaticFillsTheCubesSquareAndNothingElse)
+TEST_F(ModelDrawTest, RenderStaticFillsTheWallCubesSquareAndNothingElse)
 {
-  CModel cube = MakeCubeModel(store, 10.0f);
+  new CModelManager;
+  CModel cube;
+  CModelManager::Instance().ProvideModel(&cube, "wall.hardcode");
   glColor3f(1.0f, 0.0f, 0.0f);
   cube.RenderStatic();
+  CModelManager::DestroyInstance();
   const std::vector<std::uint8_t> rgba = ReadBackBuffer();
   // The cube spans -0.5 to 0.5 world units: pixels 300 to 500 across, 200 to 400 up.
   for (int x : {305, 400, 495})

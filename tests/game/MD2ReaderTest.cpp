@@ -211,6 +211,40 @@ TEST(MD2ReaderTest, VertexWithoutADirectionGetsTheUpNormal)
   }
 }
 
+TEST(MD2ReaderTest, NormalsStayUnitLengthForHugeAndTinyModels)
+{
+  for (float scale : {1e12f, 1e-20f})
+  {
+    SCOPED_TRACE(scale);
+    MD2FileSpec spec;
+    spec.texCoords = {{{0, 0}}};
+    spec.triangles = {{{0, 1, 2, 0, 0, 0}}};
+    MD2FrameSpec frame = UnflippedFrame({{{0, 0, 0}}, {{4, 0, 0}}, {{0, 0, 4}}});
+    frame.scale = {{scale, -scale, scale}};
+    spec.frames = {frame};
+    CMD2Reader reader;
+    ScopedModel target;
+    ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(spec)).bRead);
+    const Vec3 normal = target.model.frames[0]->normals[0];
+    EXPECT_NEAR(std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z), 1.0f, 1e-6f);
+    EXPECT_EQ(std::fabs(normal.y), 1.0f);
+  }
+}
+
+TEST(MD2ReaderTest, FileWithoutTextureCoordinatesLoadsUntextured)
+{
+  MD2FileSpec spec;
+  spec.texCoords = {};
+  // Texture-coordinate indices that name nothing are never read without coordinates.
+  spec.triangles = {{{0, 1, 2, 7, 7, 7}}};
+  spec.frames = {UnflippedFrame({{{0, 0, 0}}, {{4, 0, 0}}, {{0, 0, 4}}})};
+  CMD2Reader reader;
+  ScopedModel target;
+  ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(spec)).bRead);
+  EXPECT_TRUE(target.model.frames[0]->texCoords.empty());
+  EXPECT_EQ(target.model.frames[0]->triangles.size(), 1u);
+}
+
 TEST(MD2ReaderTest, FrameNamesGiveTheAnimations)
 {
   struct Expected

@@ -262,6 +262,31 @@ TEST_F(ModelTest, BrokenAnimationRecordsDrawOnlyFramesTheModelHolds)
   }
 }
 
+TEST_F(ModelTest, StemNumberedFromZeroKeepsCyclingThroughItsFrames)
+{
+  CModel model = MakeTwoAnimationModel();
+  model.animations = {MakeAnimation(-1, 3)};
+  model.SetAnimation(0, 0);
+  EXPECT_EQ(model.currentFrame, 0);
+  CGlobalTimerTask::frameSeconds = model.frameDuration;
+  std::vector<int> shown;
+  for (int i = 0; i < 6; ++i)
+  {
+    model.Render();
+    shown.push_back(model.currentFrame);
+  }
+  EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 1, 2, 0}));
+
+  model.SetAnimation(0, 3);
+  std::vector<int> loops;
+  for (int i = 0; i < 3; ++i)
+  {
+    model.Render();
+    loops.push_back(model.loopsLeft);
+  }
+  EXPECT_EQ(loops, (std::vector<int>{3, 3, 2})) << "one loop ends per wrap, not per call";
+}
+
 TEST_F(ModelTest, RenderStaticDrawsFrameZeroAndLeavesTheAnimationAlone)
 {
   CModel model = MakeSlidingSquare();
