@@ -34,8 +34,11 @@ public:
   int RunTaskLoop();
   // Inits the task and, if that succeeds, inserts it after every task of lower or equal priority.
   bool InsertTask(CMMSmartPtr<ITask>& task);
+  // Moves a running task to the paused list (OnPause); nothing for a task that is not running.
   void PauseTask(CMMSmartPtr<ITask>& task);
+  // Puts a paused task back by priority (OnUnpause, no Init); nothing for a task not paused.
   void UnpauseTask(CMMSmartPtr<ITask>& task);
+  // Marks a running task for this pass's removal phase; nothing for a task that is not running.
   void MarkTaskForRemoval(CMMSmartPtr<ITask>& task);
   // Marks every running task; paused tasks are left alone.
   void KillAllTasks();

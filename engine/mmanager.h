@@ -19,7 +19,9 @@ public:
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size);
 
+  // Takes a reference; the first brings a heap object back to the live list.
   void IncRef();
+  // Drops a reference; at 0 a heap object prints "object died" and waits on the dead list.
   void DecRef();
 
   // Deletes every dead object, including those that die while others are destroyed.

@@ -172,10 +172,10 @@ void CProfileScope::ClearAllStatistics()
 void CProfileLogHandler::BeginReport(float totalSeconds)
 {
   // A section measured as 0 has no rate to show.
-  const float framesPerMinute = totalSeconds != 0.0f ? 60.0f / totalSeconds : 0.0f;
+  const double total = totalSeconds;
+  const double framesPerMinute = total != 0.0 ? 60.0 / total : 0.0;
   CLog& log = CLog::Instance();
-  log.WriteMessage(LogToApplication, LogMsgProfileTotal, static_cast<double>(totalSeconds),
-                   static_cast<double>(framesPerMinute));
+  log.WriteMessage(LogToApplication, LogMsgProfileTotal, total, framesPerMinute);
   log.WriteMessage(LogToApplication, LogMsgProfileHeader);
 }
 

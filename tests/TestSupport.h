@@ -17,7 +17,9 @@ public:
   ScopedWorkDir()
   {
     char pattern[] = "/tmp/vorn-test-XXXXXX";
-    path = mkdtemp(pattern);
+    if (!mkdtemp(pattern))
+      std::abort();
+    path = pattern;
     char* old = getcwd(nullptr, 0);
     previous = old;
     std::free(old);

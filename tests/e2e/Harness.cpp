@@ -35,9 +35,12 @@ void SleepMs(int ms)
 }
 
 // In a child: die with the test, so that a test killed by its time limit leaves nothing behind.
-void DieWithParent()
+// The test may already have died between the fork and this call.
+void DieWithParent(pid_t parent)
 {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent)
+    _exit(125);
 }
 
 void KillAndReap(pid_t pid)
@@ -60,10 +63,11 @@ XServer::XServer(int width, int height)
   int fds[2];
   if (pipe(fds) != 0)
     return;
+  const pid_t parent = getpid();
   pid = fork();
   if (pid == 0)
   {
-    DieWithParent();
+    DieWithParent(parent);
     // A sanitizer preloaded for the game under test is not the X server's business.
     unsetenv("LD_PRELOAD");
     close(fds[0]);
@@ -107,7 +111,12 @@ XServer::~XServer()
 RunFolder::RunFolder()
 {
   char pattern[] = "/tmp/vorn-e2e-XXXXXX";
-  scratchPath = mkdtemp(pattern);
+  if (!mkdtemp(pattern))
+  {
+    std::fprintf(stderr, "could not make a scratch folder\n");
+    std::abort();
+  }
+  scratchPath = pattern;
   runPath = scratchPath + "/run";
   const std::string command = "mkdir -p " + QuoteForShell(runPath) + " && cp -r " +
                               QuoteForShell(std::string(VORN_RUN_DIR) + "/Resources") + " " + QuoteForShell(runPath);
@@ -140,10 +149,11 @@ GameProcess::GameProcess(const XServer& server, const RunFolder& folder, const s
     : stdoutPath(folder.ScratchPath() + "/stdout.txt"), stderrPath(folder.ScratchPath() + "/stderr.txt")
 {
   const std::string program = std::string(VORN_RUN_DIR) + "/vornWin-" + variant;
+  const pid_t parent = getpid();
   pid = fork();
   if (pid != 0)
     return;
-  DieWithParent();
+  DieWithParent(parent);
   if (chdir(folder.Path().c_str()) != 0)
     _exit(126);
   dup2(open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);

@@ -18,7 +18,7 @@ namespace
 // Long enough for X events sent by xdotool to reach SDL's connection before the next pump.
 void LetEventsArrive()
 {
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
 class InputTaskTest : public ::testing::Test

@@ -26,6 +26,9 @@ TEST(VideoTest, OpensAFullScreenWindowOfTheDefaultMode)
   EXPECT_TRUE(HasWindowOfSize(server.Display(), 800, 600));
   const std::string shot = folder.ScratchPath() + "/window.png";
   ASSERT_TRUE(Screenshot(server.Display(), shot));
+  EXPECT_EQ(RunOnDisplay("", "identify -format '%wx%h' '" + shot + "'"), "800x600");
+  // Nothing draws yet: the swapped buffers show black.
+  EXPECT_EQ(PixelColour(shot, 400, 300), "0,0,0");
   EXPECT_FALSE(game.WaitForExit(0));
   EXPECT_EQ(folder.ReadFile("clntlog.txt"), "");
 }
@@ -43,6 +46,21 @@ TEST(VideoTest, CommandLineWidthOverridesTheSettingsFile)
   EXPECT_FALSE(game.WaitForExit(0));
 }
 
+TEST(VideoTest, VideoThatCannotStartIsLoggedAndTheOtherTasksGoOn)
+{
+  XServer server(800, 600);
+  ASSERT_FALSE(server.Display().empty());
+  RunFolder folder;
+  GameProcess game(server, folder, "strict", {}, {{"SDL_VIDEODRIVER", "no-such-driver"}});
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stderr();
+  const std::string clientLog = folder.ReadFile("clntlog.txt");
+  const std::string failed = "Unable to start the Video subsystem: ";
+  EXPECT_EQ(clientLog.compare(0, failed.size(), failed), 0) << clientLog;
+  EXPECT_GT(clientLog.size(), failed.size() + 1) << clientLog;
+  EXPECT_FALSE(HasWindowOfSize(server.Display(), 800, 600));
+  EXPECT_FALSE(game.WaitForExit(1000)) << "the timer and input tasks should keep the loop running";
+}
+
 TEST(VideoTest, ModeLargerThanTheScreenIsLoggedAndTheOtherTasksGoOn)
 {
   XServer server(800, 600);
@@ -50,8 +68,12 @@ TEST(VideoTest, ModeLargerThanTheScreenIsLoggedAndTheOtherTasksGoOn)
   RunFolder folder;
   GameProcess game(server, folder, "strict", {"screenX=1024"});
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stderr();
+  // SDL's own wording may change with its version; that some text of it follows is what counts.
   const std::string clientLog = folder.ReadFile("clntlog.txt");
-  EXPECT_EQ(clientLog, "Unable to set the video mode 1024 x 600 x 16: No video mode large enough for 1024x600\n");
+  const std::string asked = "Unable to set the video mode 1024 x 600 x 16: ";
+  EXPECT_EQ(clientLog.compare(0, asked.size(), asked), 0) << clientLog;
+  EXPECT_GT(clientLog.size(), asked.size() + 1) << clientLog;
+  EXPECT_NE(clientLog.find("No video mode large enough"), std::string::npos) << clientLog;
   EXPECT_FALSE(HasWindowOfSize(server.Display(), 1024, 600));
   EXPECT_FALSE(game.WaitForExit(1000)) << "the timer and input tasks should keep the loop running";
 }

@@ -119,12 +119,31 @@ TEST_F(ObjectBaseTest, DestructorReleasingTheLastReferenceFreesBothInOneSweep)
   EXPECT_EQ(IMMObject::GetHeapBytes(), bytesBefore - static_cast<std::int32_t>(sizeof(Holder) + sizeof(Tracked)));
 }
 
-TEST_F(ObjectBaseTest, ObjectMadeInsideAHeapObjectIsStatic)
+// A heap object with a counted object inside it, as a game object holds its parts.
+class Container : public Tracked
 {
-  CMMSmartPtr<Holder> outer(new Holder(nullptr));
-  Tracked member;
+public:
+  Tracked part;
+};
+
+TEST_F(ObjectBaseTest, ObjectInsideAHeapObjectIsNeverListedAndDiesWithItsOwner)
+{
+  Container* outer = new Container;
+  CMMSmartPtr<Container> owner(outer);
   EXPECT_FALSE(outer->IsStatic());
-  EXPECT_TRUE(member.IsStatic());
+  EXPECT_TRUE(outer->part.IsStatic());
+  testing::internal::CaptureStdout();
+  {
+    CMMSmartPtr<Tracked> toPart(&outer->part);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(outer->part.IsOnLiveList());
+  EXPECT_FALSE(outer->part.IsOnDeadList());
+  IMMObject::SweepDeadObjects();
+  EXPECT_EQ(destroyedCount, 0);
+  owner = nullptr;
+  IMMObject::SweepDeadObjects();
+  EXPECT_EQ(destroyedCount, 2);
 }
 
 TEST_F(ObjectBaseTest, ReportWritesOneTemplateLineWithOnlyTheBytesOfASmallObject)

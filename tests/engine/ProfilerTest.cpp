@@ -86,7 +86,8 @@ void RunFrame(Uint32 nestedMilliseconds)
 class ProfilerTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
+  // The slots outlive a test: a full table left behind would abort the next test's first section.
+  static void ClearProfiler()
   {
     for (ProfileSlot& slot : CProfileScope::samples)
       slot = ProfileSlot();
@@ -94,6 +95,11 @@ protected:
     CProfileScope::openScopeCount = 0;
     CProfileScope::rootStartTime = 0.0f;
     CProfileScope::rootEndTime = 0.0f;
+  }
+
+  void SetUp() override
+  {
+    ClearProfiler();
     savedTickSource = CProfileScope::tickSource;
     CProfileScope::tickSource = FakeTickSource;
     fakeTicks = 0;
@@ -104,6 +110,7 @@ protected:
   {
     CProfileScope::tickSource = savedTickSource;
     CProfileScope::outputHandler = nullptr;
+    ClearProfiler();
   }
 
   RecordingHandler handler;

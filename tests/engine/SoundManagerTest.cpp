@@ -59,7 +59,7 @@ TEST_F(SoundManagerTest, MissingSoundFolderLeavesNullHandlesThatNeverPlay)
   EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
-TEST_F(SoundManagerTest, EffectsOverlapOnFreeChannelsAndMusicLoops)
+TEST_F(SoundManagerTest, EffectsOverlapOnFreeChannelsAndMusicPlays)
 {
   ASSERT_EQ(std::system("mkdir -p Resources/SFX"), 0);
   const std::vector<float> tone = SineTone(2.0f, 440.0f, 0.5f, sampleRate);
@@ -85,6 +85,17 @@ TEST_F(SoundManagerTest, EffectsOverlapOnFreeChannelsAndMusicLoops)
 
   ASSERT_NE(CSoundManager::Instance().GetMusic(0), nullptr);
   CSoundManager::Instance().PlayMusic(0);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+}
+
+TEST_F(SoundManagerTest, MusicStartsAgainWhenItReachesItsEnd)
+{
+  ASSERT_EQ(std::system("mkdir -p Resources/SFX"), 0);
+  ASSERT_TRUE(WriteOggVorbis("Resources/SFX/music.ogg", SineTone(0.2f, 440.0f, 0.5f, sampleRate), sampleRate));
+  CSoundManager::Instance().LoadSounds();
+  CSoundManager::Instance().PlayMusic(0);
+  // Several lengths of the track: a single play would have ended by now.
+  SDL_Delay(1000);
   EXPECT_EQ(Mix_PlayingMusic(), 1);
 }
 
