@@ -10,7 +10,7 @@
 
 // Assembles the bytes of a small MD2 file (version 8) so that tests need no model files made
 // elsewhere. Sections follow the header in the order skins, texture coordinates, triangles, frames.
-struct MD2FrameSpec
+struct MD2FrameLayout
 {
   std::array<float, 3> scale{{1.0f, 1.0f, 1.0f}};
   std::array<float, 3> translate{{0.0f, 0.0f, 0.0f}};
@@ -19,7 +19,7 @@ struct MD2FrameSpec
   std::vector<std::array<std::uint8_t, 3>> vertices;
 };
 
-struct MD2FileSpec
+struct MD2FileLayout
 {
   std::int32_t skinWidth = 64;
   std::int32_t skinHeight = 128;
@@ -27,7 +27,7 @@ struct MD2FileSpec
   std::vector<std::array<std::int16_t, 2>> texCoords;
   // Three vertex indices, then three texture-coordinate indices.
   std::vector<std::array<std::int16_t, 6>> triangles;
-  std::vector<MD2FrameSpec> frames;
+  std::vector<MD2FrameLayout> frames;
 };
 
 // Byte offsets of the header fields that the corruption tests rewrite.
@@ -83,28 +83,29 @@ inline void AppendFloat(std::vector<unsigned char>& bytes, float value)
 }
 
 // The file's bytes. Every frame must have as many vertices as frame 0.
-inline std::vector<unsigned char> BuildMD2(const MD2FileSpec& spec)
+inline std::vector<unsigned char> BuildMD2(const MD2FileLayout& layout)
 {
-  const std::int32_t vertexCount = spec.frames.empty() ? 0 : static_cast<std::int32_t>(spec.frames[0].vertices.size());
+  const std::int32_t vertexCount =
+      layout.frames.empty() ? 0 : static_cast<std::int32_t>(layout.frames[0].vertices.size());
   const std::int32_t frameSize = 40 + 4 * vertexCount;
   const std::int32_t skinOffset = 68;
-  const std::int32_t texCoordOffset = skinOffset + 64 * static_cast<std::int32_t>(spec.skins.size());
-  const std::int32_t triangleOffset = texCoordOffset + 4 * static_cast<std::int32_t>(spec.texCoords.size());
-  const std::int32_t frameOffset = triangleOffset + 12 * static_cast<std::int32_t>(spec.triangles.size());
-  const std::int32_t endOffset = frameOffset + frameSize * static_cast<std::int32_t>(spec.frames.size());
+  const std::int32_t texCoordOffset = skinOffset + 64 * static_cast<std::int32_t>(layout.skins.size());
+  const std::int32_t triangleOffset = texCoordOffset + 4 * static_cast<std::int32_t>(layout.texCoords.size());
+  const std::int32_t frameOffset = triangleOffset + 12 * static_cast<std::int32_t>(layout.triangles.size());
+  const std::int32_t endOffset = frameOffset + frameSize * static_cast<std::int32_t>(layout.frames.size());
 
   std::vector<unsigned char> bytes;
   const std::int32_t header[17] = {0x32504449, // "IDP2"
                                    8,
-                                   spec.skinWidth,
-                                   spec.skinHeight,
+                                   layout.skinWidth,
+                                   layout.skinHeight,
                                    frameSize,
-                                   static_cast<std::int32_t>(spec.skins.size()),
+                                   static_cast<std::int32_t>(layout.skins.size()),
                                    vertexCount,
-                                   static_cast<std::int32_t>(spec.texCoords.size()),
-                                   static_cast<std::int32_t>(spec.triangles.size()),
+                                   static_cast<std::int32_t>(layout.texCoords.size()),
+                                   static_cast<std::int32_t>(layout.triangles.size()),
                                    0,
-                                   static_cast<std::int32_t>(spec.frames.size()),
+                                   static_cast<std::int32_t>(layout.frames.size()),
                                    skinOffset,
                                    texCoordOffset,
                                    triangleOffset,
@@ -113,23 +114,23 @@ inline std::vector<unsigned char> BuildMD2(const MD2FileSpec& spec)
                                    endOffset};
   for (std::int32_t field : header)
     AppendInt32(bytes, field);
-  for (const std::string& skin : spec.skins)
+  for (const std::string& skin : layout.skins)
   {
     std::vector<unsigned char> record(64, 0);
     std::memcpy(record.data(), skin.data(), std::min<std::size_t>(skin.size(), 64));
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
-  for (const auto& texCoord : spec.texCoords)
+  for (const auto& texCoord : layout.texCoords)
   {
     AppendInt16(bytes, texCoord[0]);
     AppendInt16(bytes, texCoord[1]);
   }
-  for (const auto& triangle : spec.triangles)
+  for (const auto& triangle : layout.triangles)
   {
     for (std::int16_t index : triangle)
       AppendInt16(bytes, index);
   }
-  for (const MD2FrameSpec& frame : spec.frames)
+  for (const MD2FrameLayout& frame : layout.frames)
   {
     for (float value : frame.scale)
       AppendFloat(bytes, value);

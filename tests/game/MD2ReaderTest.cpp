@@ -53,29 +53,29 @@ void ExpectVec3(const Vec3& actual, float x, float y, float z, float tolerance =
 }
 
 // Two frames of four vertices, three texture coordinates, two triangles and one skin.
-MD2FileSpec SampleSpec()
+MD2FileLayout SampleSpec()
 {
-  MD2FileSpec spec;
-  spec.skins = {"skin.pcx"};
-  spec.texCoords = {{{32, 64}}, {{-32, 0}}, {{64, 128}}};
-  spec.triangles = {{{0, 1, 2, 0, 1, 2}}, {{2, 3, 0, 2, 1, 0}}};
-  MD2FrameSpec first;
+  MD2FileLayout layout;
+  layout.skins = {"skin.pcx"};
+  layout.texCoords = {{{32, 64}}, {{-32, 0}}, {{64, 128}}};
+  layout.triangles = {{{0, 1, 2, 0, 1, 2}}, {{2, 3, 0, 2, 1, 0}}};
+  MD2FrameLayout first;
   first.name = "stand01";
   first.scale = {{0.5f, 1.0f, 2.0f}};
   first.translate = {{1.0f, 2.0f, 3.0f}};
   first.vertices = {{{3, 0, 5}}, {{0, 0, 0}}, {{10, 4, 0}}, {{0, 4, 1}}};
-  MD2FrameSpec second;
+  MD2FrameLayout second;
   second.name = "stand02";
   second.vertices = {{{1, 2, 3}}, {{4, 5, 6}}, {{7, 8, 9}}, {{10, 11, 12}}};
-  spec.frames = {first, second};
-  return spec;
+  layout.frames = {first, second};
+  return layout;
 }
 
 // Frames whose model coordinates equal the packed file values: a y scale of -1 undoes the reader's
 // y flip.
-MD2FrameSpec UnflippedFrame(std::vector<std::array<std::uint8_t, 3>> vertices)
+MD2FrameLayout UnflippedFrame(std::vector<std::array<std::uint8_t, 3>> vertices)
 {
-  MD2FrameSpec frame;
+  MD2FrameLayout frame;
   frame.scale = {{1.0f, -1.0f, 1.0f}};
   frame.vertices = std::move(vertices);
   return frame;
@@ -139,18 +139,18 @@ TEST(MD2ReaderTest, ValidFileLoadsWithExactValues)
 // counter-clockwise as seen from outside face outwards.
 TEST(MD2ReaderTest, NormalOfOneTriangleFollowsItsWindingInEveryFrame)
 {
-  MD2FileSpec spec;
-  spec.texCoords = {{{0, 0}}};
-  spec.triangles = {{{0, 1, 2, 0, 0, 0}}};
+  MD2FileLayout layout;
+  layout.texCoords = {{{0, 0}}};
+  layout.triangles = {{{0, 1, 2, 0, 0, 0}}};
   // Frame 0: a = (0, 0, 0), b = (4, 0, 0), c = (0, 0, 4); (a - c) x (c - b) = (0, 0, -4) x (-4, 0, 4)
   // = (0, 16, 0), divided by -1 and normalised: (0, -1, 0).
   // Frame 1: b = (0, 4, 0), c = (0, 0, 4); (a - c) x (c - b) = (0, 0, -4) x (0, -4, 4) = (-16, 0, 0),
   // so (1, 0, 0).
-  spec.frames = {UnflippedFrame({{{0, 0, 0}}, {{4, 0, 0}}, {{0, 0, 4}}}),
-                 UnflippedFrame({{{0, 0, 0}}, {{0, 4, 0}}, {{0, 0, 4}}})};
+  layout.frames = {UnflippedFrame({{{0, 0, 0}}, {{4, 0, 0}}, {{0, 0, 4}}}),
+                   UnflippedFrame({{{0, 0, 0}}, {{0, 4, 0}}, {{0, 0, 4}}})};
   CMD2Reader reader;
   ScopedModel target;
-  ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(spec)).bRead);
+  ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(layout)).bRead);
 
   for (int k = 0; k < 3; ++k)
   {
@@ -166,13 +166,13 @@ TEST(MD2ReaderTest, NormalsOfAClosedTetrahedronPointOutwards)
   // normals (b - a) x (c - a) are 16 (0, 0, -1), 16 (0, -1, 0), 16 (-1, 0, 0) and 16 (1, 1, 1), so
   // O gets -(1, 1, 1) / sqrt(3), and X, Y, Z get their own axes: at X, (0, 0, -1) + (0, -1, 0)
   // + (1, 1, 1) = (1, 0, 0).
-  MD2FileSpec spec;
-  spec.texCoords = {{{0, 0}}};
-  spec.triangles = {{{0, 2, 1, 0, 0, 0}}, {{0, 1, 3, 0, 0, 0}}, {{0, 3, 2, 0, 0, 0}}, {{1, 2, 3, 0, 0, 0}}};
-  spec.frames = {UnflippedFrame({{{0, 0, 0}}, {{4, 0, 0}}, {{0, 4, 0}}, {{0, 0, 4}}})};
+  MD2FileLayout layout;
+  layout.texCoords = {{{0, 0}}};
+  layout.triangles = {{{0, 2, 1, 0, 0, 0}}, {{0, 1, 3, 0, 0, 0}}, {{0, 3, 2, 0, 0, 0}}, {{1, 2, 3, 0, 0, 0}}};
+  layout.frames = {UnflippedFrame({{{0, 0, 0}}, {{4, 0, 0}}, {{0, 4, 0}}, {{0, 0, 4}}})};
   CMD2Reader reader;
   ScopedModel target;
-  ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(spec)).bRead);
+  ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(layout)).bRead);
 
   const std::vector<Vec3>& normals = target.model.frames[0]->normals;
   const float inverseRoot3 = 1.0f / std::sqrt(3.0f);
@@ -200,13 +200,13 @@ TEST(MD2ReaderTest, VertexWithoutADirectionGetsTheUpNormal)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
-    MD2FileSpec spec;
-    spec.texCoords = {{{0, 0}}};
-    spec.triangles = c.triangles;
-    spec.frames = {UnflippedFrame({{{0, 0, 0}}, {{4, 0, 0}}, {{0, 0, 4}}, {{8, 0, 0}}})};
+    MD2FileLayout layout;
+    layout.texCoords = {{{0, 0}}};
+    layout.triangles = c.triangles;
+    layout.frames = {UnflippedFrame({{{0, 0, 0}}, {{4, 0, 0}}, {{0, 0, 4}}, {{8, 0, 0}}})};
     CMD2Reader reader;
     ScopedModel target;
-    ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(spec)).bRead);
+    ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(layout)).bRead);
     ExpectVec3(target.model.frames[0]->normals[3], 0.0f, 0.0f, 1.0f);
   }
 }
@@ -216,15 +216,15 @@ TEST(MD2ReaderTest, NormalsStayUnitLengthForHugeAndTinyModels)
   for (float scale : {1e12f, 1e-20f})
   {
     SCOPED_TRACE(scale);
-    MD2FileSpec spec;
-    spec.texCoords = {{{0, 0}}};
-    spec.triangles = {{{0, 1, 2, 0, 0, 0}}};
-    MD2FrameSpec frame = UnflippedFrame({{{0, 0, 0}}, {{4, 0, 0}}, {{0, 0, 4}}});
+    MD2FileLayout layout;
+    layout.texCoords = {{{0, 0}}};
+    layout.triangles = {{{0, 1, 2, 0, 0, 0}}};
+    MD2FrameLayout frame = UnflippedFrame({{{0, 0, 0}}, {{4, 0, 0}}, {{0, 0, 4}}});
     frame.scale = {{scale, -scale, scale}};
-    spec.frames = {frame};
+    layout.frames = {frame};
     CMD2Reader reader;
     ScopedModel target;
-    ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(spec)).bRead);
+    ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(layout)).bRead);
     const Vec3 normal = target.model.frames[0]->normals[0];
     EXPECT_NEAR(std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z), 1.0f, 1e-6f);
     EXPECT_EQ(std::fabs(normal.y), 1.0f);
@@ -233,14 +233,14 @@ TEST(MD2ReaderTest, NormalsStayUnitLengthForHugeAndTinyModels)
 
 TEST(MD2ReaderTest, FileWithoutTextureCoordinatesLoadsUntextured)
 {
-  MD2FileSpec spec;
-  spec.texCoords = {};
+  MD2FileLayout layout;
+  layout.texCoords = {};
   // Texture-coordinate indices that name nothing are never read without coordinates.
-  spec.triangles = {{{0, 1, 2, 7, 7, 7}}};
-  spec.frames = {UnflippedFrame({{{0, 0, 0}}, {{4, 0, 0}}, {{0, 0, 4}}})};
+  layout.triangles = {{{0, 1, 2, 7, 7, 7}}};
+  layout.frames = {UnflippedFrame({{{0, 0, 0}}, {{4, 0, 0}}, {{0, 0, 4}}})};
   CMD2Reader reader;
   ScopedModel target;
-  ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(spec)).bRead);
+  ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(layout)).bRead);
   EXPECT_TRUE(target.model.frames[0]->texCoords.empty());
   EXPECT_EQ(target.model.frames[0]->triangles.size(), 1u);
 }
@@ -276,18 +276,18 @@ TEST(MD2ReaderTest, FrameNamesGiveTheAnimations)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
-    MD2FileSpec spec;
+    MD2FileLayout layout;
     for (const std::string& name : c.frameNames)
     {
-      MD2FrameSpec frame;
+      MD2FrameLayout frame;
       frame.name = name;
       // Letters right after the name field, which a reader that ran past 16 bytes would take in.
       frame.vertices = {{{'A', 'B', 'C'}}};
-      spec.frames.push_back(frame);
+      layout.frames.push_back(frame);
     }
     CMD2Reader reader;
     ScopedModel target;
-    ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(spec)).bRead);
+    ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(layout)).bRead);
     const std::vector<ModelAnimation>& animations = target.model.animations;
     ASSERT_EQ(animations.size(), c.animations.size());
     for (std::size_t i = 0; i < animations.size(); ++i)

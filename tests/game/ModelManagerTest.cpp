@@ -23,14 +23,14 @@ void WriteModelFile(const std::string& name, const std::vector<unsigned char>& b
 // One triangle reaching 1 world unit along x and 2 up: box (0, 0, 0) to (1, 0, 2).
 std::vector<unsigned char> TriangleModel()
 {
-  MD2FileSpec spec;
-  spec.texCoords = {{{0, 0}}};
-  spec.triangles = {{{0, 1, 2, 0, 0, 0}}};
-  MD2FrameSpec frame;
+  MD2FileLayout layout;
+  layout.texCoords = {{{0, 0}}};
+  layout.triangles = {{{0, 1, 2, 0, 0, 0}}};
+  MD2FrameLayout frame;
   frame.name = "idle01";
   frame.vertices = {{{0, 0, 0}}, {{20, 0, 0}}, {{0, 0, 40}}};
-  spec.frames = {frame};
-  return BuildMD2(spec);
+  layout.frames = {frame};
+  return BuildMD2(layout);
 }
 
 bool Provide(CModelManager& manager, CModel& target, const char* name, std::string& output)
