@@ -53,7 +53,7 @@ void ExpectVec3(const Vec3& actual, float x, float y, float z, float tolerance =
 }
 
 // Two frames of four vertices, three texture coordinates, two triangles and one skin.
-MD2FileLayout SampleSpec()
+MD2FileLayout SampleLayout()
 {
   MD2FileLayout layout;
   layout.skins = {"skin.pcx"};
@@ -85,7 +85,7 @@ TEST(MD2ReaderTest, ValidFileLoadsWithExactValues)
 {
   CMD2Reader reader;
   ScopedModel target;
-  const ReadOutcome outcome = ReadInto(reader, target.model, BuildMD2(SampleSpec()));
+  const ReadOutcome outcome = ReadInto(reader, target.model, BuildMD2(SampleLayout()));
   ASSERT_TRUE(outcome.bRead);
   EXPECT_EQ(outcome.output, "");
 
@@ -301,7 +301,7 @@ TEST(MD2ReaderTest, FrameNamesGiveTheAnimations)
 
 TEST(MD2ReaderTest, WrongVersionIsRefusedWithItsLine)
 {
-  std::vector<unsigned char> bytes = BuildMD2(SampleSpec());
+  std::vector<unsigned char> bytes = BuildMD2(SampleLayout());
   PutInt32(bytes, MD2Field::version, 7);
   CMD2Reader reader;
   ScopedModel target;
@@ -313,7 +313,7 @@ TEST(MD2ReaderTest, WrongVersionIsRefusedWithItsLine)
 
 TEST(MD2ReaderTest, MalformedFilesAreRefusedWithALineSayingWhy)
 {
-  const std::vector<unsigned char> valid = BuildMD2(SampleSpec());
+  const std::vector<unsigned char> valid = BuildMD2(SampleLayout());
   const std::int32_t triangles = GetInt32(valid, MD2Field::triangleOffset);
   const std::int32_t frames = GetInt32(valid, MD2Field::frameOffset);
   const std::int32_t end = static_cast<std::int32_t>(valid.size());
