@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "Console.h"
 #include "Kernel.h"
 #include "Log.h"
 #include "ModelManager.h"
@@ -17,12 +18,6 @@
 
 namespace
 {
-void PrintLine(const char* text)
-{
-  std::printf("%s\n", text);
-  std::fflush(stdout);
-}
-
 // Hands a heap task to its member and the kernel; the local pointers keep every inserted task
 // referenced until RunGame returns.
 template <typename T>
@@ -61,7 +56,6 @@ void CGameApp::RunGame(int argc, char** argv)
     CSettingsManager::Instance().ParseSettingLine(argv[i]);
 
   std::vector<CMMSmartPtr<ITask>> localTasks;
-  localTasks.reserve(9);
   AddTask("Add Video Task...", video, 10000, localTasks);
   AddTask("Add Input Task...", input, 20, localTasks);
   AddTask("Add Timer Task...", timer, 10, localTasks);

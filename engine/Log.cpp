@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Console.h"
 #include "Platform.h"
 
 bool CLog::OpenFiles()
@@ -12,8 +13,7 @@ bool CLog::OpenFiles()
   serverFile.open("srvrlog.txt", std::ios::out | std::ios::trunc);
   if (!LoadMessageTemplates())
   {
-    std::printf("Couldn't load Log Strings\n");
-    std::fflush(stdout);
+    PrintLine("Couldn't load Log Strings");
     return false;
   }
   return true;
@@ -63,8 +63,7 @@ int CLog::WriteLine(int targets, const char* text)
   if (targets & LogToApplication)
   {
     applicationFile << text << '\n' << std::flush;
-    std::printf("%s\n", text);
-    std::fflush(stdout);
+    PrintLine(text);
   }
   if (targets & LogToClient)
     clientFile << text << '\n' << std::flush;

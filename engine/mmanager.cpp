@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Console.h"
 #include "Log.h"
 
 IMMObject* IMMObject::liveListHead = nullptr;
@@ -95,8 +96,7 @@ void IMMObject::DecRef()
   {
     Unlink(liveListHead);
     PushFront(deadListHead);
-    std::printf("object died\n");
-    std::fflush(stdout);
+    PrintLine("object died");
   }
 }
 

@@ -8,18 +8,13 @@
 #include <utility>
 
 #include "Assert.h"
+#include "Console.h"
 #include "Model.h"
 
 namespace
 {
 const char* const modelFolder = "Resources/Models/";
 const int md2Version = 8;
-
-void PrintLine(const char* text)
-{
-  std::printf("%s\n", text);
-  std::fflush(stdout);
-}
 
 void PrintMalformed(const char* what)
 {

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -17,17 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "TestSupport.h"
+
 namespace
 {
 const int serverStartMs = 15000;
-
-std::string ReadAll(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
-}
 
 void SleepMs(int ms)
 {
@@ -135,13 +128,12 @@ RunFolder::~RunFolder()
 
 void RunFolder::WriteFile(const std::string& name, const std::string& contents) const
 {
-  std::ofstream file(FilePath(name), std::ios::binary | std::ios::trunc);
-  file << contents;
+  WriteWholeFile(FilePath(name), contents);
 }
 
 std::string RunFolder::ReadFile(const std::string& name) const
 {
-  return ReadAll(FilePath(name));
+  return ReadWholeFile(FilePath(name));
 }
 
 GameProcess::GameProcess(const XServer& server, const RunFolder& folder, const std::string& variant,
@@ -219,12 +211,12 @@ void GameProcess::Kill()
 
 std::string GameProcess::Stdout() const
 {
-  return ReadAll(stdoutPath);
+  return ReadWholeFile(stdoutPath);
 }
 
 std::string GameProcess::Stderr() const
 {
-  return ReadAll(stderrPath);
+  return ReadWholeFile(stderrPath);
 }
 
 std::vector<std::string> SplitLines(const std::string& text)
@@ -260,7 +252,7 @@ void HoldKey(const std::string& display, const std::string& key, int holdMs)
 bool Screenshot(const std::string& display, const std::string& path)
 {
   RunOnDisplay(display, "import -window root " + QuoteForShell(path));
-  return !ReadAll(path).empty();
+  return !ReadWholeFile(path).empty();
 }
 
 std::string PixelColour(const std::string& path, int x, int y)
