@@ -47,11 +47,20 @@ public:
   const std::list<CMMSmartPtr<ITask>>& GetPausedTasks() const { return pausedTasks; }
 
 private:
+  using TaskList = std::list<CMMSmartPtr<ITask>>;
+
   void InsertByPriority(CMMSmartPtr<ITask>& task);
   void RunPass();
+  // Takes every entry of the task out of runningTasks, keeping a walk of the list on entries that
+  // are still in it.
+  void EraseRunningEntries(ITask* task);
 
-  std::list<CMMSmartPtr<ITask>> runningTasks;
-  std::list<CMMSmartPtr<ITask>> pausedTasks;
+  TaskList runningTasks;
+  TaskList pausedTasks;
+  // The entry a walk of runningTasks goes to next, and the one whose task it is calling; end()
+  // when there is none. A task may pause any task, itself included, from inside those calls.
+  TaskList::iterator walkNext;
+  TaskList::iterator walkCurrent;
 };
 
 #endif
