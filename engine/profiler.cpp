@@ -96,12 +96,13 @@ int CProfileScope::FindOrClaimSlot(const std::string& name)
     }
     if (slot.name == name)
     {
-      VORN_ASSERT(!slot.bIsOpen, "Tried to profile a sample which was already being profiled");
+      VORN_ASSERT_TEXT(!slot.bIsOpen, "!samples[i].bIsOpen",
+                       "Tried to profile a sample which was already being profiled");
       ++slot.openCount;
       return i;
     }
   }
-  VORN_ASSERT(storeIndex >= 0, "Profiler has run out of sample slots!");
+  VORN_ASSERT_TEXT(storeIndex >= 0, "storeIndex>=0", "Profiler has run out of sample slots!");
   ProfileSlot& slot = samples[storeIndex];
   slot.bInUse = true;
   slot.name = name;

@@ -334,7 +334,7 @@ TEST(KernelDeathTest, InsertingANullTaskIsFatal)
 {
   new CKernel;
   CMMSmartPtr<ITask> null;
-  EXPECT_DEATH(CKernel::Instance().InsertTask(null), "Tried to -> on a NULL smart pointer");
+  EXPECT_DEATH(CKernel::Instance().InsertTask(null), "Assertion failed: obj!=0: Tried to -> on a NULL smart pointer");
   CKernel::DestroyInstance();
 }
 } // namespace

@@ -194,15 +194,15 @@ using ObjectBaseDeathTest = ObjectBaseTest;
 TEST_F(ObjectBaseDeathTest, NullSmartPointerIsFatal)
 {
   CMMSmartPtr<Tracked> null;
-  EXPECT_DEATH(*null, "obj != 0.*Tried to \\* a NULL smart pointer");
-  EXPECT_DEATH(null->GetObjectSize(), "obj != 0.*Tried to -> on a NULL smart pointer");
+  EXPECT_DEATH(*null, "Assertion failed: obj!=0: Tried to \\* a NULL smart pointer");
+  EXPECT_DEATH(null->GetObjectSize(), "Assertion failed: obj!=0: Tried to -> on a NULL smart pointer");
 }
 
 TEST_F(ObjectBaseDeathTest, BlobIndexOutOfRangeIsFatal)
 {
   CMMSmartPtr<CMMDynamicBlob<unsigned char>> blob(new CMMDynamicBlob<unsigned char>(4));
-  EXPECT_DEATH((*blob)[4], "index < dataSize");
-  EXPECT_DEATH((*blob)[-1], "index < dataSize");
+  EXPECT_DEATH((*blob)[4], "Assertion failed: index<dataSize: ");
+  EXPECT_DEATH((*blob)[-1], "Assertion failed: index<dataSize: ");
 }
 
 class Unique : public CSingleton<Unique>
@@ -211,10 +211,10 @@ class Unique : public CSingleton<Unique>
 
 TEST(SingletonDeathTest, SecondInstanceAndMissingInstanceAreFatal)
 {
-  EXPECT_DEATH(Unique::Instance(), "ms_singleton");
+  EXPECT_DEATH(Unique::Instance(), "Assertion failed: ms_singleton: ");
   new Unique;
   EXPECT_EQ(&Unique::Instance(), Unique::ms_singleton);
-  EXPECT_DEATH(new Unique, "!ms_singleton");
+  EXPECT_DEATH(new Unique, "Assertion failed: !ms_singleton: ");
   Unique::DestroyInstance();
   EXPECT_EQ(Unique::ms_singleton, nullptr);
   Unique::DestroyInstance();

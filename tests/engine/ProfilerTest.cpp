@@ -393,20 +393,23 @@ TEST_F(ProfilerDeathTest, FiftyFirstNameRunsOutOfSlots)
   for (int i = 0; i < CProfileScope::MaxProfileSlots; ++i)
     CProfileScope scope("Section " + std::to_string(i));
 
-  EXPECT_DEATH({ CProfileScope scope("Section 50"); }, "Profiler has run out of sample slots!");
+  EXPECT_DEATH({ CProfileScope scope("Section 50"); },
+               "Assertion failed: storeIndex>=0: Profiler has run out of sample slots!");
 }
 
 TEST_F(ProfilerDeathTest, OpeningAnOpenNameIsFatal)
 {
   CProfileScope outer("A");
 
-  EXPECT_DEATH({ CProfileScope inner("A"); }, "Tried to profile a sample which was already being profiled");
+  EXPECT_DEATH(
+      { CProfileScope inner("A"); },
+      "Assertion failed: !samples\\[i\\]\\.bIsOpen: Tried to profile a sample which was already being profiled");
 }
 
 TEST_F(ProfilerDeathTest, ReportWithoutHandlerIsFatal)
 {
   CProfileScope::outputHandler = nullptr;
 
-  EXPECT_DEATH(CProfileScope::WriteReport(), "Profiler has no output handler set");
+  EXPECT_DEATH(CProfileScope::WriteReport(), "Assertion failed: outputHandler: Profiler has no output handler set");
 }
 } // namespace
