@@ -181,7 +181,7 @@ void CProfileLogHandler::BeginReport(float totalSeconds)
 }
 
 void CProfileLogHandler::ReportSlot(float minShare, float averageShare, float maxShare, float seconds, int openCount,
-                                    const std::string& name, int nestingDepth)
+                                    std::string name, int nestingDepth)
 {
   const NumberField minText = FormatTenths(minShare);
   const NumberField averageText = FormatTenths(averageShare);

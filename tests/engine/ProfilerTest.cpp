@@ -34,6 +34,7 @@ struct ReportedSlot
   int nestingDepth;
 };
 
+// Takes the slot name by value, as any handler may: the interface must accept that override.
 class RecordingHandler : public IProfilerOutputHandler
 {
 public:
@@ -43,8 +44,8 @@ public:
     slots.clear();
   }
 
-  void ReportSlot(float minShare, float averageShare, float maxShare, float seconds, int openCount,
-                  const std::string& name, int nestingDepth) override
+  void ReportSlot(float minShare, float averageShare, float maxShare, float seconds, int openCount, std::string name,
+                  int nestingDepth) override
   {
     slots.push_back({minShare, averageShare, maxShare, seconds, openCount, name, nestingDepth});
   }
