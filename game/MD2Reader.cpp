@@ -109,15 +109,19 @@ ModelAnimation MakeAnimation(const std::string& stem, int firstFrame, int endFra
   return animation;
 }
 
-// The normalised mean of the face normals, turned round; (0, 0, 1) for a vertex that no triangle
-// uses or whose face normals cancel, where the mean has no direction. The length is taken in double
-// so that a model of huge or tiny extent still gets unit normals.
+// The normalised mean of the face normals, turned round, in single precision. Only where the float
+// length is 0 or not finite (models of huge or tiny extent) is the length taken in double; (0, 0, 1)
+// for a vertex that no triangle uses or whose face normals cancel, where the mean has no direction.
 Vec3 VertexNormal(Vec3 faceNormalSum, int faceCount)
 {
   const Vec3 fallback(0.0f, 0.0f, 1.0f);
   if (faceCount == 0)
     return fallback;
   const Vec3 mean = faceNormalSum / static_cast<float>(-faceCount);
+  // The length as Normalized takes it.
+  const float floatLength = std::sqrt(mean.x * mean.x + mean.y * mean.y + mean.z * mean.z);
+  if (floatLength > 0.0f && std::isfinite(floatLength))
+    return Normalized(mean);
   const double x = mean.x;
   const double y = mean.y;
   const double z = mean.z;

@@ -211,6 +211,47 @@ TEST(MD2ReaderTest, VertexWithoutADirectionGetsTheUpNormal)
   }
 }
 
+// The single-precision result is the one every model of ordinary size gets, to the last bit.
+TEST(MD2ReaderTest, NormalIsTheFloatNormalisedMeanOfItsFaceNormals)
+{
+  MD2FileLayout layout;
+  layout.texCoords = {{{0, 0}}};
+  layout.triangles = {{{0, 1, 2, 0, 0, 0}}, {{0, 2, 3, 0, 0, 0}}, {{0, 3, 4, 0, 0, 0}}, {{1, 4, 2, 0, 0, 0}},
+                      {{5, 1, 0, 0, 0, 0}}, {{5, 3, 2, 0, 0, 0}}, {{4, 5, 0, 0, 0, 0}}};
+  MD2FrameLayout frame;
+  frame.scale = {{0.37f, 0.91f, 1.13f}};
+  frame.translate = {{-3.3f, 0.7f, 2.9f}};
+  frame.vertices = {{{17, 3, 250}}, {{201, 44, 7}}, {{93, 180, 61}}, {{5, 77, 133}}, {{240, 199, 19}}, {{66, 12, 91}}};
+  layout.frames = {frame};
+  CMD2Reader reader;
+  ScopedModel target;
+  ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(layout)).bRead);
+
+  const ModelFrame& read = *target.model.frames[0];
+  for (std::size_t k = 0; k < read.vertices.size(); ++k)
+  {
+    SCOPED_TRACE(k);
+    Vec3 sum;
+    int users = 0;
+    for (const ModelTriangle& triangle : read.triangles)
+    {
+      const int* v = triangle.vertexIndices;
+      if (v[0] != static_cast<int>(k) && v[1] != static_cast<int>(k) && v[2] != static_cast<int>(k))
+        continue;
+      const Vec3 a = read.vertices[v[0]];
+      const Vec3 b = read.vertices[v[1]];
+      const Vec3 c = read.vertices[v[2]];
+      sum = sum + Cross(a - c, c - b);
+      ++users;
+    }
+    ASSERT_GT(users, 0);
+    const Vec3 expected = Normalized(sum / static_cast<float>(-users));
+    EXPECT_EQ(read.normals[k].x, expected.x);
+    EXPECT_EQ(read.normals[k].y, expected.y);
+    EXPECT_EQ(read.normals[k].z, expected.z);
+  }
+}
+
 TEST(MD2ReaderTest, NormalsStayUnitLengthForHugeAndTinyModels)
 {
   for (float scale : {1e12f, 1e-20f})
