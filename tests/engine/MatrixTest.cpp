@@ -28,7 +28,7 @@ CMatrix4 Translation(float x, float y, float z)
   return m;
 }
 
-// The element (r, c) of a x b as the plain four-term sum, first term first.
+// The element (r, c) of a x b as the plain sum of a(r, k) b(k, c), added from k = 0 to 3.
 float FullSum(const CMatrix4& a, const CMatrix4& b, int r, int c)
 {
   const float* x = a.GetArray();
