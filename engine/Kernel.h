@@ -35,6 +35,8 @@ public:
   // Inits the task and, if that succeeds, inserts it after every task of lower or equal priority.
   bool InsertTask(CMMSmartPtr<ITask>& task);
   // Moves a running task to the paused list (OnPause); nothing for a task that is not running.
+  // Any task may pause any task, itself included, from its Tick or Shutdown: the paused task is out
+  // of the rest of the pass at once.
   void PauseTask(CMMSmartPtr<ITask>& task);
   // Puts a paused task back by priority (OnUnpause, no Init); nothing for a task not paused.
   void UnpauseTask(CMMSmartPtr<ITask>& task);

@@ -242,6 +242,14 @@ void OnFirstTick(RecordingTask* task, std::function<void()> action)
   };
 }
 
+using TaskMap = std::map<std::string, RecordingTask*>;
+
+// The arrangement in which pauser pauses pausee at its first Tick.
+std::function<void(TaskMap&)> PausesAtFirstTick(std::string pauser, std::string pausee)
+{
+  return [pauser, pausee](TaskMap& t) { OnFirstTick(t[pauser], [&t, pausee]() { Pause(t[pausee]); }); };
+}
+
 // A pause from inside a Tick (or a Shutdown) takes the task out of the rest of the pass at once,
 // whichever entry of the walk it takes out; a task paused and killed in one pass gets no Shutdown.
 TEST_F(KernelTest, PauseFromATickTakesTheTaskOutOfTheRestOfThePass)
@@ -249,34 +257,34 @@ TEST_F(KernelTest, PauseFromATickTakesTheTaskOutOfTheRestOfThePass)
   struct Case
   {
     const char* what;
-    std::function<void(std::map<std::string, RecordingTask*>&)> arrange;
+    std::function<void(TaskMap&)> arrange;
     std::vector<std::string> events;
     std::vector<std::string> pausedAfter;
   };
   // "k" runs first and kills every task at its second Tick, so the second pass shows who is left.
   const Case cases[] = {
       {"the next task",
-       [](auto& t) { OnFirstTick(t["a"], [&t]() { Pause(t["b"]); }); },
+       PausesAtFirstTick("a", "b"),
        {"k Tick", "a Tick", "b OnPause", "c Tick", "d Tick", "k Tick", "k Shutdown", "a Shutdown", "c Shutdown",
         "d Shutdown"},
        {"b"}},
       {"itself",
-       [](auto& t) { OnFirstTick(t["b"], [&t]() { Pause(t["b"]); }); },
+       PausesAtFirstTick("b", "b"),
        {"k Tick", "a Tick", "b Tick", "b OnPause", "c Tick", "d Tick", "k Tick", "k Shutdown", "a Shutdown",
         "c Shutdown", "d Shutdown"},
        {"b"}},
       {"the last task",
-       [](auto& t) { OnFirstTick(t["c"], [&t]() { Pause(t["d"]); }); },
+       PausesAtFirstTick("c", "d"),
        {"k Tick", "a Tick", "b Tick", "c Tick", "d OnPause", "k Tick", "k Shutdown", "a Shutdown", "b Shutdown",
         "c Shutdown"},
        {"d"}},
       {"an earlier task",
-       [](auto& t) { OnFirstTick(t["c"], [&t]() { Pause(t["a"]); }); },
+       PausesAtFirstTick("c", "a"),
        {"k Tick", "a Tick", "b Tick", "c Tick", "a OnPause", "d Tick", "k Tick", "k Shutdown", "b Shutdown",
         "c Shutdown", "d Shutdown"},
        {"a"}},
       {"the next task, then every task killed",
-       [](auto& t)
+       [](TaskMap& t)
        {
          OnFirstTick(t["b"],
                      [&t]()
@@ -288,21 +296,21 @@ TEST_F(KernelTest, PauseFromATickTakesTheTaskOutOfTheRestOfThePass)
        {"k Tick", "a Tick", "b Tick", "c OnPause", "k Shutdown", "a Shutdown", "b Shutdown", "d Shutdown"},
        {"c"}},
       {"the next task, found again by a later unpause",
-       [](auto& t)
+       [](TaskMap& t)
        {
-         OnFirstTick(t["b"], [&t]() { Pause(t["c"]); });
+         PausesAtFirstTick("b", "c")(t);
          OnFirstTick(t["d"], [&t]() { Unpause(t["c"]); });
        },
        {"k Tick", "a Tick", "b Tick", "c OnPause", "d Tick", "c OnUnpause", "k Tick", "k Shutdown", "a Shutdown",
         "b Shutdown", "c Shutdown", "d Shutdown"},
        {}},
       {"the next task, from a Shutdown",
-       [](auto& t) { t["a"]->onShutdown = [&t]() { Pause(t["b"]); }; },
+       [](TaskMap& t) { t["a"]->onShutdown = [&t]() { Pause(t["b"]); }; },
        {"k Tick", "a Tick", "b Tick", "c Tick", "d Tick", "k Tick", "k Shutdown", "a Shutdown", "b OnPause",
         "c Shutdown", "d Shutdown"},
        {"b"}},
       {"itself, from its Shutdown",
-       [](auto& t) { t["d"]->onShutdown = [&t]() { Pause(t["d"]); }; },
+       [](TaskMap& t) { t["d"]->onShutdown = [&t]() { Pause(t["d"]); }; },
        {"k Tick", "a Tick", "b Tick", "c Tick", "d Tick", "k Tick", "k Shutdown", "a Shutdown", "b Shutdown",
         "c Shutdown", "d Shutdown", "d OnPause"},
        {"d"}},
@@ -310,7 +318,7 @@ TEST_F(KernelTest, PauseFromATickTakesTheTaskOutOfTheRestOfThePass)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
-    std::map<std::string, RecordingTask*> tasks;
+    TaskMap tasks;
     tasks["k"] = Insert("k", 5);
     tasks["k"]->killOnTick = 2;
     for (const char* name : {"a", "b", "c", "d"})
