@@ -206,6 +206,7 @@ TEST(TGAReaderTest, ImagesTheReaderDoesNotTakeAreRejectedAfterTheLoadingLine)
       {"16 bits", 2, 2, 16},
       {"8 bits", 2, 2, 8},
       {"the largest header, 16 GiB of pixels", 65535, 65535, 32},
+      {"4 GiB of pixels, 0 when counted in 32 bits", 32768, 32768, 32},
       {"one row more than 64 MiB", 4096, 4097, 32},
   };
   for (const Case& c : cases)
