@@ -4,47 +4,43 @@
 
 #include "Assert.h"
 
-bool CClock::bTicksFixed = false;
-std::uint32_t CClock::fixedTicks = 0;
-bool CClock::bCalendarFixed = false;
-std::time_t CClock::fixedCalendarSeconds = 0;
+CClock::Fixed<std::uint32_t> CClock::ticks = {false, 0};
+CClock::Fixed<std::time_t> CClock::calendarSeconds = {false, 0};
 
 std::uint32_t CClock::GetTicks()
 {
-  return bTicksFixed ? fixedTicks : SDL_GetTicks();
+  return ticks.bSet ? ticks.value : SDL_GetTicks();
 }
 
 std::time_t CClock::GetCalendarSeconds()
 {
-  return bCalendarFixed ? fixedCalendarSeconds : std::time(nullptr);
+  return calendarSeconds.bSet ? calendarSeconds.value : std::time(nullptr);
 }
 
-void CClock::FixTicks(std::uint32_t ticks)
+void CClock::FixTicks(std::uint32_t milliseconds)
 {
-  bTicksFixed = true;
-  fixedTicks = ticks;
+  ticks = {true, milliseconds};
 }
 
 void CClock::StepTicks(std::uint32_t milliseconds)
 {
-  VORN_ASSERT(bTicksFixed, "StepTicks needs fixed ticks");
-  fixedTicks += milliseconds;
+  VORN_ASSERT(ticks.bSet, "StepTicks needs fixed ticks");
+  ticks.value += milliseconds;
 }
 
 void CClock::FixCalendarSeconds(std::time_t seconds)
 {
-  bCalendarFixed = true;
-  fixedCalendarSeconds = seconds;
+  calendarSeconds = {true, seconds};
 }
 
 void CClock::StepCalendarSeconds(std::time_t seconds)
 {
-  VORN_ASSERT(bCalendarFixed, "StepCalendarSeconds needs a fixed calendar time");
-  fixedCalendarSeconds += seconds;
+  VORN_ASSERT(calendarSeconds.bSet, "StepCalendarSeconds needs a fixed calendar time");
+  calendarSeconds.value += seconds;
 }
 
 void CClock::UseRealClocks()
 {
-  bTicksFixed = false;
-  bCalendarFixed = false;
+  ticks.bSet = false;
+  calendarSeconds.bSet = false;
 }

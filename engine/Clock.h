@@ -26,10 +26,16 @@ public:
   static void UseRealClocks();
 
 private:
-  static bool bTicksFixed;
-  static std::uint32_t fixedTicks;
-  static bool bCalendarFixed;
-  static std::time_t fixedCalendarSeconds;
+  // A reading that a test has fixed, or none.
+  template <typename T>
+  struct Fixed
+  {
+    bool bSet;
+    T value;
+  };
+
+  static Fixed<std::uint32_t> ticks;
+  static Fixed<std::time_t> calendarSeconds;
 };
 
 #endif

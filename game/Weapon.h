@@ -15,9 +15,9 @@ public:
 
   // Shoots, plays the sound and stamps the time when more than 1000 / rate ms have passed since
   // the last shot; true when a shot left.
-  virtual bool Fire();
+  virtual bool Fire() = 0;
   // Makes the projectiles of one shot, whatever the time.
-  virtual void Shoot();
+  virtual void Shoot() = 0;
   // A new projectile of the weapon's own kind, not yet referenced by anyone.
   virtual CProjectile* CreateProjectile(std::string kind, std::string ownerName, float dx, float dy, float dz) = 0;
   // Lifetime of a shot in seconds; the AI also takes it as a firing distance.

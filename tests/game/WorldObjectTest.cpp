@@ -7,10 +7,39 @@
 #include "ModelManager.h"
 #include "Random.h"
 #include "TimerTask.h"
+#include "Weapon.h"
 #include "game/WorldFixture.h"
 
 namespace
 {
+// Stands in for the real weapons, which need projectiles: a range, and a count of the requests.
+class CountingWeapon : public AWeapon
+{
+public:
+  CountingWeapon(VOB* owner, float rangeIn) : AWeapon(owner) { range = rangeIn; }
+  bool Fire() override
+  {
+    ++fireCount;
+    return true;
+  }
+  void Shoot() override {}
+  CProjectile* CreateProjectile(std::string, std::string, float, float, float) override { return nullptr; }
+  void PlaySound() override {}
+
+  int fireCount = 0;
+};
+
+// A tower as the game makes one: its weapon comes with it and goes with it.
+class ArmedTower : public VOB
+{
+public:
+  explicit ArmedTower(float range) : VOB("tower") { weapon = new CountingWeapon(this, range); }
+  ~ArmedTower() override { delete weapon; }
+  std::uint32_t GetObjectSize() override { return sizeof(ArmedTower); }
+
+  CountingWeapon& Weapon() { return *static_cast<CountingWeapon*>(weapon); }
+};
+
 class WorldObjectTest : public WorldFixture
 {
 protected:
@@ -271,6 +300,62 @@ TEST_F(WorldObjectTest, ObjectWithoutWeaponOrNodeNeitherFiresNorAims)
   EXPECT_FALSE(tower->AimAtEnemy());
   EXPECT_EQ(tower->GetFacingX(), 0.0f);
   EXPECT_EQ(tower->GetFacingY(), 1.0f);
+}
+
+TEST_F(WorldObjectTest, PlayerIsInRangeUpToTheWeaponsRangeInclusive)
+{
+  CMMSmartPtr<ArmedTower> tower = Place<ArmedTower>(10, 10, 0, 5.0f);
+  EXPECT_FALSE(tower->IsPlayerInRange());
+  const NearCase cases[] = {{"5 along y", 10, 15, true}, {"5.001 along y", 10, 15.001f, false}};
+  for (const NearCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    World().SetEntity(PlaceVob("player", c.otherX, c.otherY), CWorld::playerSlot);
+    EXPECT_EQ(tower->IsPlayerInRange(), c.bNear);
+  }
+}
+
+TEST_F(WorldObjectTest, FireWeaponAsksTheWeaponOnce)
+{
+  CMMSmartPtr<ArmedTower> tower = Place<ArmedTower>(10, 10, 0, 5.0f);
+  tower->FireWeapon();
+  EXPECT_EQ(tower->Weapon().fireCount, 1);
+}
+
+TEST_F(WorldObjectTest, TowerAimsAtTheFirstEnemyInRangeInTheNodesOrderWithOneJitter)
+{
+  CMMSmartPtr<ArmedTower> tower = Place<ArmedTower>(10, 10, 0, 5.0f);
+  Root()->Insert(tower.Get());
+  Root()->Insert(PlaceVmob("enemy", 16, 10).Get());
+  Root()->Insert(PlaceVob("flag", 11, 10));
+  Root()->Insert(PlaceVmob("enemy", 12, 13).Get());
+  Root()->Insert(PlaceVmob("enemy", 10, 11).Get());
+
+  CRandom::Seed(77);
+  const double jitter = CRandom::DrawUnit() * 2.0 - 1.0;
+  const int next = CRandom::Draw();
+  CRandom::Seed(77);
+  EXPECT_TRUE(tower->AimAtEnemy());
+  EXPECT_EQ(tower->GetFacingX(), static_cast<float>(2.0f + jitter));
+  EXPECT_EQ(tower->GetFacingY(), static_cast<float>(3.0f + jitter));
+  EXPECT_EQ(CRandom::Draw(), next);
+}
+
+TEST_F(WorldObjectTest, TowerDoesNotSeeAnEnemyInRangeOutsideItsNeighbourhood)
+{
+  CMMSmartPtr<ArmedTower> tower = Place<ArmedTower>(30, 10, 0, 5.0f);
+  Root()->Insert(tower.Get());
+  Root()->Insert(PlaceVob("map.wall", 60, 60));
+  Root()->Insert(PlaceVmob("enemy", 34, 10).Get());
+  ASSERT_NE(tower->GetNode(), Root()->GetChild(1));
+
+  CRandom::Seed(3);
+  const int first = CRandom::Draw();
+  CRandom::Seed(3);
+  EXPECT_FALSE(tower->AimAtEnemy());
+  EXPECT_EQ(tower->GetFacingX(), 0.0f);
+  EXPECT_EQ(tower->GetFacingY(), 1.0f);
+  EXPECT_EQ(CRandom::Draw(), first);
 }
 
 TEST_F(WorldObjectTest, KillTakesTheObjectOutOfItsNodeAndKeepsTheNodePointer)
