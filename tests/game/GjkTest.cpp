@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,13 @@
 
 namespace
 {
+// Names a table row in the test's messages.
+template <typename Case>
+auto operator<<(std::ostream& out, const Case& c) -> decltype(out << c.name)
+{
+  return out << c.name;
+}
+
 struct Box
 {
   double min[3];
@@ -539,23 +547,39 @@ TEST(GjkTest, TheIterationCapKeepsTheDistanceFoundSoFar)
   EXPECT_EQ(GjkIntersect(&query), 0);
 }
 
-// Boxes hundreds of thousands of units across: the sub-algorithm keeps four points while the gap
-// test still fails, and a fifth point has nowhere to go.
+// Boxes hundreds of units across and apart: rounding lets the sub-algorithm keep four points far
+// from the origin, and a fifth point would have no tables. Four kept points count as touching.
 TEST(GjkTest, FourKeptPointsTouch)
 {
-  const Box a = {{-100000, -266666.66666666669, -33333.333333333336},
-                 {33333.333333333336, 266666.66666666669, 233333.33333333334},
+  const Box a = {{-66.666666666666671, -133.33333333333334, -233.33333333333334},
+                 {133.33333333333334, 66.666666666666671, 266.66666666666669},
                  {0, 0, 0}};
-  const Box b = {{-233333.33333333331, 0, -166666.66666666669},
-                 {99999.999999999985, 233333.33333333334, 166666.66666666669},
+  const Box b = {{33.333333333333343, 100.00000000000003, -533.33333333333337},
+                 {300, 366.66666666666669, -66.666666666666686},
                  {0, 0, 0}};
   double v[3];
   std::int32_t size = 0;
   EXPECT_EQ(RunDistance(a, b, v, &size), GjkOutcome::Enclosed);
   EXPECT_EQ(size, 4);
+  EXPECT_GT(Length(v), GjkTouchDistance);
   auto hullA = MakeHull(a);
   auto hullB = MakeHull(b);
   GjkQuery query = MakeQuery(hullA.get(), hullB.get());
   EXPECT_EQ(GjkIntersect(&query), 1);
+  EXPECT_EQ(query.witnessValid, 0);
+}
+TEST(GjkTest, HullsAndSimplicesOutsideTheirBoundsAreProgrammingErrors)
+{
+  auto hullA = MakeHull(player);
+  auto hullB = MakeHull(Wall(13.0, 20.0, 0.0));
+  hullB->vertexCount = ConvexHull::maxVertices + 1;
+  GjkQuery query = MakeQuery(hullA.get(), hullB.get());
+  EXPECT_DEATH(GjkQueryDistance(&query), "hull vertex count in range");
+  hullB->vertexCount = 8;
+  query.simplexSize = 5;
+  EXPECT_DEATH(GjkQueryDistance(&query), "simplex size from 0 to 4");
+  query.simplexSize = 1;
+  query.simplexPairs[0][1] = 8;
+  EXPECT_DEATH(GjkQueryDistance(&query), "simplex pair inside both point sets");
 }
 } // namespace
