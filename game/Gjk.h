@@ -73,10 +73,12 @@ GjkOutcome GjkDistance(const double (*a)[3], int countA, const double (*b)[3], i
 // Johnson's sub-algorithm over the n points y (n from 2 to 4): writes the kept point indices
 // ascending, their weights and v. Returns the number kept, or 0 when the backup found no subset.
 int GjkSubDistanceBySize(const double (*y)[3], int n, int kept[4], double weights[4], double v[3]);
+// The same over the given table's subsets, in table order; the backup's warning goes to standard error.
 int GjkSubDistance(const double (*y)[3], const GjkSubsetTable& table, int kept[4], double weights[4], double v[3]);
 // The subset, among those whose determinants and sum are all positive, nearest the origin (the
-// earliest on ties); -1 when none qualifies.
+// earliest on ties); -1, with "backup failed" on standard error, when none qualifies.
 int GjkBackup(const double (*y)[3], const GjkSubsetTable& table, const GjkDeltas& deltas);
+// The subset table of an n-point simplex, n from 2 to 4.
 const GjkSubsetTable& GjkSubsetTableFor(int n);
 
 // The largest point · d, rounded to float; ties keep the earliest point.
