@@ -11,6 +11,7 @@
 #include "Kernel.h"
 #include "Log.h"
 #include "ModelManager.h"
+#include "SceneGraph.h"
 #include "Settings.h"
 #include "World.h"
 #include "SoundManager.h"
@@ -68,6 +69,7 @@ void CGameApp::RunGame(int argc, char** argv)
   std::fflush(stdout);
   new CSettingsManager;
   new CWorld;
+  new CSceneGraph;
   new CModelManager;
   new CSoundManager;
   new CKernel;
@@ -94,6 +96,7 @@ void CGameApp::RunGame(int argc, char** argv)
   Mix_CloseAudio();
   SDL_Quit();
   CWorld::DestroyInstance();
+  CSceneGraph::DestroyInstance();
   CSettingsManager::DestroyInstance();
   CKernel::DestroyInstance();
   CProfileScope::outputHandler = nullptr;

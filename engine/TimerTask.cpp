@@ -1,6 +1,6 @@
 #include "TimerTask.h"
 
-#include <SDL.h>
+#include "Clock.h"
 
 float CGlobalTimerTask::frameSeconds = 0.0f;
 std::uint32_t CGlobalTimerTask::previousTicks = 0;
@@ -8,7 +8,7 @@ std::uint32_t CGlobalTimerTask::currentTicks = 0;
 
 bool CGlobalTimerTask::Init()
 {
-  currentTicks = SDL_GetTicks();
+  currentTicks = CClock::GetTicks();
   previousTicks = currentTicks;
   frameSeconds = 0.0f;
   return true;
@@ -17,7 +17,7 @@ bool CGlobalTimerTask::Init()
 void CGlobalTimerTask::Tick()
 {
   previousTicks = currentTicks;
-  currentTicks = SDL_GetTicks();
+  currentTicks = CClock::GetTicks();
   // Unsigned difference: right across the wrap of the tick counter.
   const std::uint32_t elapsed = currentTicks - previousTicks;
   frameSeconds = static_cast<float>(elapsed / 1000.0);

@@ -116,6 +116,14 @@ bool IMMObject::IsOnDeadList() const
   return false;
 }
 
+int IMMObject::CountLiveObjects()
+{
+  int count = 0;
+  for (const IMMObject* o = liveListHead; o; o = o->nextInList)
+    ++count;
+  return count;
+}
+
 void IMMObject::SweepDeadObjects()
 {
   while (deadListHead)

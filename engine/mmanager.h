@@ -34,6 +34,8 @@ public:
   bool IsOnLiveList() const;
   bool IsOnDeadList() const;
   static std::int32_t GetHeapBytes() { return heapBytes; }
+  // How many heap objects hold a reference.
+  static int CountLiveObjects();
 
 protected:
   IMMObject();

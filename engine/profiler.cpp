@@ -4,11 +4,12 @@
 #include <cstdio>
 
 #include "Assert.h"
+#include "Clock.h"
 #include "Log.h"
 
 ProfileSlot CProfileScope::samples[CProfileScope::MaxProfileSlots];
 IProfilerOutputHandler* CProfileScope::outputHandler = nullptr;
-Uint32 (*CProfileScope::tickSource)() = SDL_GetTicks;
+Uint32 (*CProfileScope::tickSource)() = CClock::GetTicks;
 int CProfileScope::lastOpenedSlot = -1;
 int CProfileScope::openScopeCount = 0;
 float CProfileScope::rootStartTime = 0.0f;

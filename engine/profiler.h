@@ -64,7 +64,7 @@ public:
   static ProfileSlot samples[MaxProfileSlots];
   // Set by its user, who keeps it alive; not owned.
   static IProfilerOutputHandler* outputHandler;
-  // Where NowSeconds reads milliseconds: SDL_GetTicks, unless a test drives the clock.
+  // Where NowSeconds reads milliseconds: the game's tick source, unless a test drives the clock.
   static Uint32 (*tickSource)();
 
   static int lastOpenedSlot;

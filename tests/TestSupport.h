@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "Clock.h"
+
 // Makes a fresh folder and works in it for the life of the object, so that files the engine
 // writes into the working directory (logs, settings) never meet another test's.
 class ScopedWorkDir
@@ -44,6 +46,22 @@ public:
 private:
   std::string path;
   std::string previous;
+};
+
+// Fixes the game's tick count and calendar time for the life of the object; the real clocks come
+// back afterwards.
+class ScopedFixedClock
+{
+public:
+  explicit ScopedFixedClock(std::uint32_t ticks, std::time_t calendarSeconds = 1000000000)
+  {
+    CClock::FixTicks(ticks);
+    CClock::FixCalendarSeconds(calendarSeconds);
+  }
+  ~ScopedFixedClock() { CClock::UseRealClocks(); }
+
+  ScopedFixedClock(const ScopedFixedClock&) = delete;
+  ScopedFixedClock& operator=(const ScopedFixedClock&) = delete;
 };
 
 inline std::string ReadWholeFile(const std::string& fileName)

@@ -1,0 +1,275 @@
+#include "SceneGraph.h"
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <unordered_set>
+
+#include "Assert.h"
+#include "Console.h"
+
+namespace
+{
+const float fieldSize = 64.0f;
+const int circlePointCount = 16;
+const float circleStep = 0.3926991f;
+
+// Offsets of a child's lowest corner from its parent's, in child sides, by quadrant 1 to 4.
+const float quadrantOffsets[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+template <typename T>
+void PrintValue(const char* label, T value)
+{
+  std::ostringstream line;
+  line << label << value;
+  PrintLine(line.str().c_str());
+}
+
+// A circle point brought onto the field. Above the field it lands on 63, not 64.
+float ClampToField(float value)
+{
+  if (value < 0.0f)
+    return 0.0f;
+  if (value > fieldSize)
+    return fieldSize - 1.0f;
+  return value;
+}
+
+void CollectNodes(CSceneGraphNode* node, std::unordered_set<const CSceneGraphNode*>& nodes)
+{
+  nodes.insert(node);
+  for (int i = 0; i < 4; ++i)
+    if (node->GetChild(i))
+      CollectNodes(node->GetChild(i), nodes);
+}
+
+void ForgetNodes(CSceneGraphNode* node, const std::unordered_set<const CSceneGraphNode*>& nodes)
+{
+  for (const CMMSmartPtr<VOB>& object : node->GetObjects())
+    if (nodes.count(object->GetNode()))
+      object->SetNode(nullptr);
+  for (int i = 0; i < 4; ++i)
+    if (node->GetChild(i))
+      ForgetNodes(node->GetChild(i), nodes);
+}
+} // namespace
+
+CSceneGraphNode::CSceneGraphNode()
+    : parent(nullptr), children{}, size(0.0f), type(NodeType::RootLeaf), depth(1), quadrant(0)
+{
+  SetSquare(0.0f, 0.0f, fieldSize);
+}
+
+CSceneGraphNode::CSceneGraphNode(CSceneGraphNode* parentIn, int quadrantIn)
+    : parent(parentIn), children{}, size(0.0f), type(NodeType::Leaf), depth(parentIn->depth + 1), quadrant(quadrantIn)
+{
+  VORN_ASSERT(quadrant >= 1 && quadrant <= 4, "a child's quadrant is 1 to 4");
+  const float side = static_cast<float>(static_cast<int>(parent->size) / 2);
+  const float* offset = quadrantOffsets[quadrant - 1];
+  SetSquare(parent->corners[0].x + offset[0] * side, parent->corners[0].y + offset[1] * side, side);
+}
+
+CSceneGraphNode::~CSceneGraphNode()
+{
+  for (CSceneGraphNode* child : children)
+    delete child;
+}
+
+void CSceneGraphNode::SetSquare(float x, float y, float side)
+{
+  corners[0] = Vec3(x, y, 0.0f);
+  corners[1] = Vec3(x + side, y, 0.0f);
+  corners[2] = Vec3(x + side, y + side, 0.0f);
+  corners[3] = Vec3(x, y + side, 0.0f);
+  size = corners[1].x - corners[0].x;
+}
+
+void CSceneGraphNode::Insert(const CMMSmartPtr<VOB>& object)
+{
+  if (!ContainsObject(object))
+  {
+    if (!parent)
+      PrintLine("WARNING: VOB Out of SceneGraphRoot");
+    else
+      parent->Insert(object);
+    return;
+  }
+  if (type == NodeType::Branch)
+    InsertIntoChildren(object);
+  else
+    AddObject(object);
+}
+
+void CSceneGraphNode::AddObject(const CMMSmartPtr<VOB>& object)
+{
+  const CMMSmartPtr<VOB> added = object;
+  objects.push_back(added);
+  added->SetNode(this);
+  if (depth >= maxDepth)
+    return;
+  for (const CMMSmartPtr<VOB>& held : objects)
+  {
+    const float dx = std::fabs(held->GetX() - added->GetX());
+    const float dy = std::fabs(held->GetY() - added->GetY());
+    if (std::sqrt(dx * dx + dy * dy) > size / 2.0f)
+    {
+      // Split empties the list under this loop, so the loop ends here.
+      Split();
+      return;
+    }
+  }
+}
+
+void CSceneGraphNode::Split()
+{
+  for (int i = 0; i < 4; ++i)
+    children[i] = new CSceneGraphNode(this, i + 1);
+  for (const CMMSmartPtr<VOB>& object : objects)
+    InsertIntoChildren(object);
+  objects.clear();
+  type = NodeType::Branch;
+}
+
+void CSceneGraphNode::InsertIntoChildren(const CMMSmartPtr<VOB>& object)
+{
+  for (CSceneGraphNode* child : children)
+  {
+    if (child && child->ContainsObject(object))
+    {
+      child->Insert(object);
+      return;
+    }
+  }
+}
+
+void CSceneGraphNode::UpdateObject(VOB* object)
+{
+  if (Contains(object->GetX(), object->GetY()))
+    return;
+  for (auto it = objects.begin(); it != objects.end(); ++it)
+  {
+    if (it->Get() != object)
+      continue;
+    // Outside the field the root keeps it: there is nowhere else to go.
+    if (!parent)
+      return;
+    const CMMSmartPtr<VOB> moved = *it;
+    objects.erase(it);
+    parent->Insert(moved);
+    return;
+  }
+}
+
+void CSceneGraphNode::RemoveObject(VOB* object)
+{
+  for (auto it = objects.begin(); it != objects.end(); ++it)
+  {
+    if (it->Get() == object)
+    {
+      objects.erase(it);
+      return;
+    }
+  }
+}
+
+VOBList CSceneGraphNode::QueryNear(VOB* centre, float radius)
+{
+  float pointX[circlePointCount];
+  float pointY[circlePointCount];
+  for (int i = 0; i < circlePointCount; ++i)
+  {
+    const float angle = static_cast<float>(i) * circleStep;
+    pointX[i] = ClampToField(centre->GetX() + radius * std::cos(angle));
+    pointY[i] = ClampToField(centre->GetY() + radius * std::sin(angle));
+  }
+  CSceneGraphNode* reached = this;
+  for (int i = 0; i < circlePointCount;)
+  {
+    // A point no node contains (a coordinate that is not a number) stops the climb at the root.
+    if (!reached->Contains(pointX[i], pointY[i]) && reached->parent)
+    {
+      reached = reached->parent;
+      i = 0;
+    }
+    else
+    {
+      ++i;
+    }
+  }
+  VOBList found;
+  reached->CollectObjects(found);
+  return found;
+}
+
+int CSceneGraphNode::CollectObjects(VOBList& list)
+{
+  if (type != NodeType::Branch)
+  {
+    list.insert(list.end(), objects.begin(), objects.end());
+    return static_cast<int>(objects.size());
+  }
+  int count = 0;
+  for (CSceneGraphNode* child : children)
+    count += child->CollectObjects(list);
+  return count;
+}
+
+bool CSceneGraphNode::Contains(float x, float y) const
+{
+  return corners[0].x <= x && x <= corners[2].x && corners[0].y <= y && y <= corners[2].y;
+}
+
+bool CSceneGraphNode::ContainsObject(const CMMSmartPtr<VOB>& object) const
+{
+  return Contains(object->GetX(), object->GetY());
+}
+
+int CSceneGraphNode::Dump()
+{
+  PrintValue("depth: ", depth);
+  PrintValue("type: ", type);
+  PrintValue("length: ", size);
+  PrintValue("objects: ", objects.size());
+  int total = static_cast<int>(objects.size());
+  if (type == NodeType::Branch)
+    for (CSceneGraphNode* child : children)
+      total += child->Dump();
+  if (depth == 1)
+    PrintValue("Total Objects in SceneGraph: ", total);
+  return total;
+}
+
+CSceneGraphNode* CSceneGraphNode::GetChild(int i) const
+{
+  VORN_ASSERT(i >= 0 && i < 4, "child index is 0 to 3");
+  return children[i];
+}
+
+Vec3 CSceneGraphNode::GetCorner(int i) const
+{
+  VORN_ASSERT(i >= 0 && i < 4, "corner index is 0 to 3");
+  return corners[i];
+}
+
+CSceneGraph::CSceneGraph() : root(new CSceneGraphNode)
+{
+}
+
+CSceneGraph::~CSceneGraph() = default;
+
+CSceneGraphNode* CSceneGraph::GetRoot() const
+{
+  VORN_ASSERT(root != nullptr, "the scene graph's tree was released");
+  return root;
+}
+
+void CSceneGraph::ReleaseTree()
+{
+  if (!root)
+    return;
+  std::unordered_set<const CSceneGraphNode*> nodes;
+  CollectNodes(root, nodes);
+  ForgetNodes(root, nodes);
+  delete root;
+  root = nullptr;
+}
