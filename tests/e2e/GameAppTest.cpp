@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "Clock.h"
 #include "GameApp.h"
 #include "Harness.h"
 #include "Kernel.h"
@@ -51,7 +52,7 @@ Uint32 TicksThatEndTheFirstPass()
       runningInFirstPass.push_back(Describe(task.Get()));
     CKernel::Instance().KillAllTasks();
   }
-  return SDL_GetTicks();
+  return CClock::GetTicks();
 }
 
 class GameAppTest : public ::testing::Test
