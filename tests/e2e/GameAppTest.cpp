@@ -10,6 +10,7 @@
 #include "Harness.h"
 #include "Kernel.h"
 #include "Log.h"
+#include "SceneGraph.h"
 #include "ModelManager.h"
 #include "SoundManager.h"
 #include "TestSupport.h"
@@ -20,6 +21,7 @@
 namespace
 {
 std::vector<std::string> runningInFirstPass;
+CSceneGraphNode* sceneTree = nullptr;
 
 bool PassIsOpen()
 {
@@ -50,6 +52,7 @@ Uint32 TicksThatEndTheFirstPass()
   {
     for (const CMMSmartPtr<ITask>& task : CKernel::Instance().GetRunningTasks())
       runningInFirstPass.push_back(Describe(task.Get()));
+    sceneTree = CSceneGraph::Instance().GetRoot();
     CKernel::Instance().KillAllTasks();
   }
   return CClock::GetTicks();
@@ -64,6 +67,7 @@ protected:
     setenv("DISPLAY", server.Display().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     runningInFirstPass.clear();
+    sceneTree = nullptr;
     savedTickSource = CProfileScope::tickSource;
     CProfileScope::tickSource = TicksThatEndTheFirstPass;
   }
@@ -71,7 +75,8 @@ protected:
   void TearDown() override
   {
     CProfileScope::tickSource = savedTickSource;
-    // What the game keeps until the process ends.
+    // What the game keeps until the process ends; the scene graph's tree outlives the scene graph.
+    delete sceneTree;
     CSoundManager::DestroyInstance();
     CModelManager::DestroyInstance();
     CLog::DestroyInstance();
