@@ -61,6 +61,7 @@ void CGameApp::RunGame(int argc, char** argv)
   AddTask("Add Video Task...", video, 10000, localTasks);
   AddTask("Add Input Task...", input, 20, localTasks);
   AddTask("Add Timer Task...", timer, 10, localTasks);
+  AddTask("Add Render Task...", render, 5000, localTasks);
 
   CProfileLogHandler profileLogHandler;
   CProfileScope::outputHandler = &profileLogHandler;

@@ -25,6 +25,39 @@ private:
   std::string display;
 };
 
+// An X server of its own with an SDL OpenGL window of width x height on it, asked for the buffers
+// the video task asks for, so that engine code can draw in the test's own process. One at a time:
+// SDL 1.2 holds a single window.
+class GLWindow
+{
+public:
+  GLWindow(int width, int height);
+  ~GLWindow();
+  GLWindow(const GLWindow&) = delete;
+  GLWindow& operator=(const GLWindow&) = delete;
+
+  bool IsOpen() const { return bOpen; }
+  // Why the window is not open.
+  const std::string& Error() const { return error; }
+  const std::string& Display() const { return server.Display(); }
+
+private:
+  XServer server;
+  bool bOpen = false;
+  std::string error;
+};
+
+// The whole screen as it shows now, rows from the top, three bytes (red, green, blue) a pixel.
+struct ScreenImage
+{
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+
+  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+ScreenImage CaptureScreen(const std::string& display, int width, int height);
+
 // A scratch copy of the run folder for one run of the game, removed afterwards. The console output
 // goes beside it, so the folder holds only what the game itself writes.
 class RunFolder
