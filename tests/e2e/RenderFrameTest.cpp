@@ -105,6 +105,8 @@ void BuildScene(FrameStore& store)
 {
   AddBox(store, "map.wall", 36.0f, 32.0f, Vec3(8.0f, 8.0f, 0.1f));
   AddBox(store, "map.wall", 40.0f, 32.0f, Vec3(1.0f, 1.0f, 2.0f));
+  // Seen by the light, out of the camera's sight.
+  AddBox(store, "map.wall", 10.0f, 10.0f, Vec3(1.0f, 1.0f, 1.0f));
   CWorld::Instance().SetEntity(AddBox(store, "player", 36.0f, 32.0f, Vec3(0.4f, 0.4f, 0.5f)), CWorld::playerSlot);
 }
 
@@ -333,6 +335,9 @@ TEST_P(RenderFrameTest, FrameDrawsTheSceneAndOnlyTheShadowVariantsDarkenWhatTheL
   // The lit slab beside the shadow, nearer the light.
   EXPECT_EQ(CountBlack(image, shadowLeft - 120, shadowRight - 120, shadowTop, shadowBottom), 0);
   EXPECT_FALSE(IsBlack(image.At(400, 300))) << "the player's box";
+  // The shadow pass draws the far box into the lower-left corner, where the camera sees nothing.
+  const int farBoxArea = 28 * 28;
+  EXPECT_EQ(CountBlack(image, 55, 82, 517, 544), farBoxArea) << "the shadow pass wrote colours";
   ShowFrame();
 }
 
