@@ -1,9 +1,12 @@
 #ifndef VORN_TESTS_E2E_HARNESS_H
 #define VORN_TESTS_E2E_HARNESS_H
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <sys/types.h>
 
@@ -46,6 +49,20 @@ private:
   bool bOpen = false;
   std::string error;
 };
+
+// A test suite whose tests share one 800 x 600 GLWindow, open from the suite's first test to its last.
+template <typename Base = ::testing::Test>
+class GLWindowSuite : public Base
+{
+protected:
+  static void SetUpTestSuite() { window = std::make_unique<GLWindow>(800, 600); }
+  static void TearDownTestSuite() { window.reset(); }
+
+  static std::unique_ptr<GLWindow> window;
+};
+
+template <typename Base>
+std::unique_ptr<GLWindow> GLWindowSuite<Base>::window;
 
 // The whole screen as it shows now, rows from the top, three bytes (red, green, blue) a pixel.
 struct ScreenImage

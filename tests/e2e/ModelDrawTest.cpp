@@ -27,13 +27,9 @@ struct Pixel
   int b;
 };
 
-class ModelDrawTest : public ::testing::Test
+class ModelDrawTest : public GLWindowSuite<>
 {
 protected:
-  static void SetUpTestSuite() { window = std::make_unique<GLWindow>(screenWidth, screenHeight); }
-
-  static void TearDownTestSuite() { window.reset(); }
-
   void SetUp() override
   {
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
@@ -94,12 +90,9 @@ protected:
     return false;
   }
 
-  static std::unique_ptr<GLWindow> window;
   FrameStore store;
   float savedFrameSeconds = 0.0f;
 };
-
-std::unique_ptr<GLWindow> ModelDrawTest::window;
 
 TEST_F(ModelDrawTest, RenderStaticFillsTheWallCubesSquareAndNothingElse)
 {

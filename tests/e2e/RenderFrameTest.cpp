@@ -185,12 +185,9 @@ void PrintTo(RenderVariant variant, std::ostream* os)
 
 namespace
 {
-class RenderFrameTest : public ::testing::TestWithParam<RenderVariant>
+class RenderFrameTest : public GLWindowSuite<::testing::TestWithParam<RenderVariant>>
 {
 protected:
-  static void SetUpTestSuite() { window = std::make_unique<GLWindow>(screenWidth, screenHeight); }
-  static void TearDownTestSuite() { window.reset(); }
-
   void SetUp() override
   {
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
@@ -228,7 +225,6 @@ protected:
 
   bool HasShadowMap() const { return GetParam() != RenderVariant::Shadowless; }
 
-  static std::unique_ptr<GLWindow> window;
   ScopedWorkDir dir;
   ScopedFixedClock clock{10000};
   FrameStore store;
@@ -236,8 +232,6 @@ protected:
   bool bStarted = false;
   std::string initOutput;
 };
-
-std::unique_ptr<GLWindow> RenderFrameTest::window;
 
 GLint GetInteger(GLenum name)
 {

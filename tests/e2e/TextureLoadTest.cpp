@@ -166,13 +166,9 @@ GLuint NextTextureName()
   return name;
 }
 
-class TextureLoadTest : public ::testing::Test
+class TextureLoadTest : public GLWindowSuite<>
 {
 protected:
-  static void SetUpTestSuite() { window = std::make_unique<GLWindow>(800, 600); }
-
-  static void TearDownTestSuite() { window.reset(); }
-
   void SetUp() override
   {
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
@@ -215,12 +211,9 @@ protected:
     return {bLoaded, output, before + 1, NextTextureName() - before - 1};
   }
 
-  static std::unique_ptr<GLWindow> window;
   ScopedWorkDir dir;
   CRenderTask task;
 };
-
-std::unique_ptr<GLWindow> TextureLoadTest::window;
 
 TEST_F(TextureLoadTest, AllEighteenAreReadInOrderAndUploadedInTheirOwnOrder)
 {
