@@ -374,6 +374,20 @@ TEST_P(RenderFrameTest, FrameLeavesTheStateThatTheNextFrameAndTheDisplayStartFro
   EXPECT_NEAR(plane[3], 0.0f, 1e-4f);
 }
 
+TEST_P(RenderFrameTest, WithoutAPlayerTheCameraStaysAtTheOriginAndTheFrameGoesOn)
+{
+  ASSERT_TRUE(bStarted);
+  CWorld::Instance().SetEntity(nullptr, CWorld::playerSlot);
+  task->Tick();
+  CMatrix4 view;
+  glGetFloatv(GL_MODELVIEW_MATRIX, view.GetArray());
+  ExpectMatrixNear(view, std::vector<float>(CMatrix4().values, CMatrix4().values + 16));
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 800);
+  EXPECT_EQ(task->secondsLeft, 60);
+}
+
 TEST_P(RenderFrameTest, WireframeToggleDrawsTheFrameInLines)
 {
   ASSERT_TRUE(bStarted);
