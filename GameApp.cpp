@@ -86,6 +86,7 @@ void CGameApp::RunGame(int argc, char** argv)
   CMMSmartPtr<ITask> timerTask = AddTask("Add Timer Task...", timer, 10);
   CGameTaskStandIn gameTask;
   CMMSmartPtr<ITask> gameTaskPointer = InsertWithLocalPointer(gameTask, 100);
+  CMMSmartPtr<ITask> renderTask = AddTask("Add Render Task...", render, 5000);
 
   CProfileLogHandler profileLogHandler;
   CProfileScope::outputHandler = &profileLogHandler;

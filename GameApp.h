@@ -2,6 +2,7 @@
 #define VORN_GAMEAPP_H
 
 #include "InputTask.h"
+#include "RenderTask.h"
 #include "Singleton.h"
 #include "TimerTask.h"
 #include "VideoTask.h"
@@ -20,6 +21,7 @@ public:
   CMMSmartPtr<CVideoTask> video;
   CMMSmartPtr<CGlobalTimerTask> timer;
   CMMSmartPtr<CInputTask> input;
+  CMMSmartPtr<CRenderTask> render;
 };
 
 // The program's main function, called by the entry layer once SDL is initialised.

@@ -2,20 +2,63 @@
 #define VORN_RENDERTASK_H
 
 #include <cstdint>
+#include <vector>
 
 #include "Kernel.h"
+#include "Matrix.h"
+#include "RenderVariant.h"
 #include "TGAReader.h"
+#include "Vector.h"
 
-// Draws one whole frame per kernel pass with OpenGL 1.x.
+class VOB;
+
+// One quad of the terrain mesh: its corners counter-clockwise seen from above, and its normal.
+struct TerrainQuad
+{
+  Vec3 corners[4];
+  Vec3 normal;
+};
+
+// Draws one whole frame per kernel pass with OpenGL 1.x, counts the frames per second and runs the
+// level's countdown, which can lose the game.
 class CRenderTask : public ITask
 {
 public:
+  // The variant this executable was built as.
+  CRenderTask();
+  explicit CRenderTask(RenderVariant variant);
+
+  // Sets up GL once the window is open. False only in the strict variant without the shadow
+  // extensions. Without a GL context the other variants go on and only count time.
+  bool Init() override;
+  void Tick() override;
   void Shutdown() override {}
   std::uint32_t GetObjectSize() override { return sizeof(CRenderTask); }
 
   // Reads the eighteen texture files into their records, then uploads them all; false, with nothing
   // uploaded, at the first file that cannot be read. Needs the GL context to be current.
   bool LoadTextures();
+
+  // Every object of the world once; the ground only when drawGround is set.
+  void DrawObjects(bool drawGround);
+  // The water over width x height world units from the origin, at height 0.5.
+  void DrawWater(int width, int height);
+  // Places and colours GL_LIGHT1, dimmed or at full strength; enabling it is the caller's job.
+  void SetupLight(bool bDimmed);
+  // Turns the font's 16 x 16 glyph grid into the glyph display lists.
+  void BuildGlyphLists(TextureData* font);
+  // The head-up display over the finished picture.
+  void DrawHeadUpDisplay();
+
+  // Seconds left from the level's start to the clock's reading of this frame; the whole time counts
+  // double while the flag is taken. The game in play is lost when none are left.
+  void UpdateCountdown(bool bFlagTaken);
+
+  std::vector<std::vector<TerrainQuad>> terrain;
+  std::int32_t heightmapSize = 1024;
+  std::int32_t heightmapStep = 16;
+  float heightScale = 16.0f;
+  float worldSize = 64.0f;
 
   TextureData waterTextures[4];
   TextureData floorTexture;
@@ -30,6 +73,61 @@ public:
   // Nothing loads or reads it.
   TextureData spareTexture;
   TextureData fontTexture;
+
+  std::int32_t secondsLeft = 0;
+  // Since the last frames-per-second update.
+  std::int32_t frames = 0;
+  // Read once per frame.
+  std::uint32_t currentTicks = 0;
+  std::uint32_t lastFpsTicks = 0;
+  std::int32_t fps = 0;
+  // Decimal texts of the head-up display: at most seven characters each.
+  char healthText[8] = {};
+  char fpsText[8] = {};
+  char timeText[8] = {};
+
+  // The light's depth image of the last shadow pass, shadowMapSize squared; zero until a shadow pass
+  // fills it, and never filled in the shadowless variant.
+  std::vector<float> depthReadback;
+  const RenderVariant variant;
+  // False while no window with a GL context is open: the task then draws nothing.
+  bool bHasGLContext = false;
+
+  static CMatrix4 cameraProjection;
+  static CMatrix4 lightProjection;
+  static CMatrix4 lightView;
+  // Above the middle of the field; also GL_LIGHT1's position.
+  static float lightPosition[4];
+  static constexpr std::int32_t shadowMapSize = 512;
+  // Stays 0 in the shadowless variant.
+  static GLuint shadowTexture;
+  // 0 until the first tower is drawn through a display list.
+  static GLuint towerDisplayList;
+
+private:
+  // Checks the two shadow extensions; prints the line when either is missing.
+  bool HasShadowExtensions();
+  void SetFixedState();
+  void CreateShadowTexture();
+  void ComputeMatrices(double lightNear, double lightFar);
+
+  void DrawFrame(const CMMSmartPtr<VOB>& player);
+  void DrawShadowMap();
+  void SetupCamera(const CMMSmartPtr<VOB>& player);
+  void MaskWater();
+  void DrawDimmed();
+  void ProjectShadow();
+  void DrawReflection();
+  void DrawTranslucentWater();
+  void EndLitPass();
+  void DrawShadowMapView();
+  void CountFrame();
+  void FormatTexts();
+
+  // Where the camera looks from: above the player by its camera offset.
+  Vec3 GetPlayerEye(const CMMSmartPtr<VOB>& player);
+  // Whether an enemy carries the flag.
+  bool IsFlagTaken(const CMMSmartPtr<VOB>& flag);
 };
 
 #endif

@@ -14,6 +14,7 @@
 #include "ModelManager.h"
 #include "SoundManager.h"
 #include "TestSupport.h"
+#include "RenderTask.h"
 #include "profiler.h"
 
 // RunGame itself, in this process on an X server of its own. The loop has no way out yet, so the
@@ -40,6 +41,8 @@ std::string Describe(ITask* task)
     kind = "input";
   else if (dynamic_cast<CVideoTask*>(task))
     kind = "video";
+  else if (dynamic_cast<CRenderTask*>(task))
+    kind = "render";
   else if (task->IsStatic())
     kind = "task on the stack";
   return kind + " " + std::to_string(task->runPriority);
@@ -98,15 +101,15 @@ TEST_F(GameAppTest, TasksRunByPriorityAndRunGameEndsWithTheHeapTasksHeldOnlyByTh
   const std::string console = testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(runningInFirstPass,
-            (std::vector<std::string>{"timer 10", "input 20", "task on the stack 100", "video 10000"}));
+            (std::vector<std::string>{"timer 10", "input 20", "task on the stack 100", "render 5000", "video 10000"}));
   const std::string started = "VORN started: Creating Log Files\nstarting Settings Manager and Kernel... done.\n"
-                              "Add Video Task...\nAdd Input Task...\nAdd Timer Task...\n"
-                              "Starting Kernel Loop from VORN\n";
+                              "Add Video Task...\nAdd Input Task...\nAdd Timer Task...\nAdd Render Task...\n";
   EXPECT_EQ(console.substr(0, started.size()), started);
+  EXPECT_NE(console.find("Starting Kernel Loop from VORN\n", started.size()), std::string::npos);
   // The stack task checks as it ends that no pointer holds it any more; the heap tasks have lost
   // RunGame's pointers and the kernel's, and keep the application's.
   CGameApp& app = CGameApp::Instance();
-  for (IMMObject* task : std::vector<IMMObject*>{app.video.Get(), app.input.Get(), app.timer.Get()})
+  for (IMMObject* task : std::vector<IMMObject*>{app.video.Get(), app.input.Get(), app.timer.Get(), app.render.Get()})
   {
     EXPECT_EQ(task->GetReferenceCount(), 1);
     EXPECT_TRUE(task->IsOnLiveList());
@@ -115,6 +118,6 @@ TEST_F(GameAppTest, TasksRunByPriorityAndRunGameEndsWithTheHeapTasksHeldOnlyByTh
 
   testing::internal::CaptureStdout();
   CGameApp::DestroyInstance();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "object died\nobject died\nobject died\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "object died\nobject died\nobject died\nobject died\n");
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -143,6 +144,44 @@ XServer::~XServer()
 {
   if (pid > 0)
     StopServer(pid);
+}
+
+GLWindow::GLWindow(int width, int height) : server(width, height)
+{
+  if (server.Display().empty())
+  {
+    error = "Xvfb did not start";
+    return;
+  }
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
+  {
+    error = SDL_GetError();
+    return;
+  }
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
+  bOpen = SDL_SetVideoMode(width, height, 16, SDL_OPENGL) != nullptr;
+  if (!bOpen)
+    error = SDL_GetError();
+}
+
+GLWindow::~GLWindow()
+{
+  SDL_Quit();
+}
+
+ScreenImage CaptureScreen(const std::string& display, int width, int height)
+{
+  ScreenImage image;
+  const std::string raw = RunOnDisplay(display, "import -window root -depth 8 rgb:-");
+  if (raw.size() != static_cast<size_t>(width) * height * 3)
+    return image;
+  image.width = width;
+  image.height = height;
+  image.rgb.assign(raw.begin(), raw.end());
+  return image;
 }
 
 RunFolder::RunFolder()

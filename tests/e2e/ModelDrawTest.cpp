@@ -27,32 +27,12 @@ struct Pixel
   int b;
 };
 
-class ModelDrawTest : public ::testing::Test
+class ModelDrawTest : public GLWindowSuite<>
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    server = std::make_unique<XServer>(screenWidth, screenHeight);
-    if (server->Display().empty())
-      return;
-    setenv("DISPLAY", server->Display().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-      return;
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    bWindowOpen = SDL_SetVideoMode(screenWidth, screenHeight, 16, SDL_OPENGL) != nullptr;
-  }
-
-  static void TearDownTestSuite()
-  {
-    SDL_Quit();
-    server.reset();
-  }
-
   void SetUp() override
   {
-    ASSERT_TRUE(bWindowOpen) << "no GL window: " << SDL_GetError();
+    ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
     new CWorld;
     savedFrameSeconds = CGlobalTimerTask::frameSeconds;
     // 200 pixels per world unit, the origin in the middle of the window.
@@ -70,10 +50,10 @@ protected:
 
   void TearDown() override
   {
-    if (!bWindowOpen)
+    if (!window->IsOpen())
       return;
     SDL_GL_SwapBuffers();
-    KeepScreenshotIfAsked(server->Display());
+    KeepScreenshotIfAsked(window->Display());
     CGlobalTimerTask::frameSeconds = savedFrameSeconds;
     CWorld::DestroyInstance();
   }
@@ -110,14 +90,9 @@ protected:
     return false;
   }
 
-  static std::unique_ptr<XServer> server;
-  static bool bWindowOpen;
   FrameStore store;
   float savedFrameSeconds = 0.0f;
 };
-
-std::unique_ptr<XServer> ModelDrawTest::server;
-bool ModelDrawTest::bWindowOpen = false;
 
 TEST_F(ModelDrawTest, RenderStaticFillsTheWallCubesSquareAndNothingElse)
 {

@@ -18,14 +18,6 @@ namespace
 {
 using Bytes = std::vector<unsigned char>;
 
-// Lets the tests hold a render task without running its frame.
-class TextureOnlyTask : public CRenderTask
-{
-public:
-  bool Init() override { return true; }
-  void Tick() override {}
-};
-
 enum class Set
 {
   RepeatLinear,
@@ -174,30 +166,12 @@ GLuint NextTextureName()
   return name;
 }
 
-class TextureLoadTest : public ::testing::Test
+class TextureLoadTest : public GLWindowSuite<>
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    server = std::make_unique<XServer>(800, 600);
-    if (server->Display().empty())
-      return;
-    setenv("DISPLAY", server->Display().c_str(), 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-      return;
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    bWindowOpen = SDL_SetVideoMode(800, 600, 16, SDL_OPENGL) != nullptr;
-  }
-
-  static void TearDownTestSuite()
-  {
-    SDL_Quit();
-    server.reset();
-  }
-
   void SetUp() override
   {
-    ASSERT_TRUE(bWindowOpen) << "no GL window: " << SDL_GetError();
+    ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
     ASSERT_EQ(mkdir("Resources", 0755), 0);
     ASSERT_EQ(mkdir("Resources/Textures", 0755), 0);
     WriteAllTextures();
@@ -237,14 +211,9 @@ protected:
     return {bLoaded, output, before + 1, NextTextureName() - before - 1};
   }
 
-  static std::unique_ptr<XServer> server;
-  static bool bWindowOpen;
   ScopedWorkDir dir;
-  TextureOnlyTask task;
+  CRenderTask task;
 };
-
-std::unique_ptr<XServer> TextureLoadTest::server;
-bool TextureLoadTest::bWindowOpen = false;
 
 TEST_F(TextureLoadTest, AllEighteenAreReadInOrderAndUploadedInTheirOwnOrder)
 {
@@ -329,7 +298,7 @@ TEST_F(TextureLoadTest, FirstFileThatFailsStopsTheLoadingBeforeAnyUpload)
       RemoveTexture(c.file);
     else
       WriteTexture(c.file, Tga::AsString(TgaFileFor(c.file)).substr(0, 30));
-    TextureOnlyTask failing;
+    CRenderTask failing;
     const LoadOutcome outcome = Load(failing);
     EXPECT_FALSE(outcome.bLoaded);
     std::string expectedOutput;

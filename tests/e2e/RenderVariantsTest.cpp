@@ -1,0 +1,62 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Harness.h"
+
+// The three executables run where the renderer cannot have what it wants: a driver that reports an
+// extension missing, and no window at all.
+namespace
+{
+const int startTimeoutMs = 60000;
+const char* const extensionLine = "I require ARB_depth_texture and ARB_shadow extensionsn";
+
+class RenderVariantsTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+  bool IsStrict() const { return std::string(GetParam()) == "strict"; }
+};
+
+std::vector<std::string> LinesFrom(const std::vector<std::string>& lines, const std::string& first)
+{
+  const auto start = std::find(lines.begin(), lines.end(), first);
+  return std::vector<std::string>(start, lines.end());
+}
+
+TEST_P(RenderVariantsTest, MissingShadowExtensionIsReportedOnceAndOnlyStrictGoesWithoutItsRenderer)
+{
+  XServer server(800, 600);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  RunFolder folder;
+  GameProcess game(server, folder, GetParam(), {}, {{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_shadow"}});
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  // Frames go on being swapped for a while, with or without the renderer.
+  EXPECT_FALSE(game.WaitForExit(1000)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
+  KeepScreenshotIfAsked(server.Display());
+  std::vector<std::string> expected = {"Add Render Task...", extensionLine};
+  // The strict renderer stops before it reads any texture.
+  if (!IsStrict())
+    expected.insert(expected.end(), {"aaaaaaaaaaaaaaa", "error loading texture"});
+  expected.push_back("Starting Kernel Loop from VORN");
+  EXPECT_EQ(LinesFrom(SplitLines(game.Stdout()), "Add Render Task..."), expected);
+}
+
+TEST_P(RenderVariantsTest, WithoutAWindowTheRendererSaysSoAndTheGameRunsOn)
+{
+  XServer server(800, 600);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  RunFolder folder;
+  // A mode larger than the screen: the video task opens no window.
+  GameProcess game(server, folder, GetParam(), {"screenX=1024", "screenY=768"});
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  EXPECT_FALSE(game.WaitForExit(1000)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
+  EXPECT_NE(folder.ReadFile("clntlog.txt").find("No video mode large enough"), std::string::npos);
+  // Without GL nothing is read for it, in any variant.
+  EXPECT_EQ(LinesFrom(SplitLines(game.Stdout()), "Add Render Task..."),
+            (std::vector<std::string>{"Add Render Task...", extensionLine, "Starting Kernel Loop from VORN"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderVariantsTest, ::testing::Values("strict", "tolerant", "shadowless"));
+} // namespace
