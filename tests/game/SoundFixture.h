@@ -2,6 +2,7 @@
 #define VORN_TESTS_GAME_SOUNDFIXTURE_H
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "SoundManager.h"
 #include "TestSupport.h"
 
-// The real sound manager on SDL's dummy audio device, with the four effects written as one-second
+// The real sound manager on SDL's dummy audio device, with the four effects written as half-second
 // tones, so that a test can see which effects have started.
 class ScopedSounds
 {
@@ -24,10 +25,11 @@ public:
     const int sampleRate = 22050;
     if (std::system("mkdir -p Resources/SFX") != 0)
       ADD_FAILURE() << "no sound folder";
-    const std::vector<float> tone = SineTone(1.0f, 440.0f, 0.5f, sampleRate);
-    for (const char* name : {"dsplasma.ogg", "shotgun.ogg", "dsrxplod.ogg", "dsrlaunc.ogg"})
-      if (!WriteOggVorbis(std::string("Resources/SFX/") + name, tone, sampleRate))
-        ADD_FAILURE() << "could not write " << name;
+    const std::string tone = "Resources/SFX/dsplasma.ogg";
+    if (!WriteOggVorbis(tone, SineTone(0.5f, 440.0f, 0.5f, sampleRate), sampleRate))
+      ADD_FAILURE() << "could not write " << tone;
+    for (const char* name : {"shotgun.ogg", "dsrxplod.ogg", "dsrlaunc.ogg"})
+      std::filesystem::copy_file(tone, std::string("Resources/SFX/") + name);
     new CSoundManager;
     CSoundManager::Instance().LoadSounds();
   }
