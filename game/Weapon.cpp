@@ -28,6 +28,14 @@ float DrawScatter()
 }
 } // namespace
 
+AWeapon::AWeapon(VOB* ownerIn, float rateIn, float rangeIn, float projectileSpeedIn) : AWeapon(ownerIn)
+{
+  rate = rateIn;
+  range = rangeIn;
+  projectileSpeed = projectileSpeedIn;
+  lastShot = Now();
+}
+
 bool AWeapon::Fire()
 {
   const float now = Now();
@@ -74,12 +82,8 @@ void AWeapon::Launch(CProjectile* projectile, float x, float y)
   projectile->Move();
 }
 
-CLaserMG::CLaserMG(VOB* ownerIn) : AWeapon(ownerIn)
+CLaserMG::CLaserMG(VOB* ownerIn) : AWeapon(ownerIn, 3.0f, 5.0f, 6.0f)
 {
-  rate = 3.0f;
-  range = 5.0f;
-  projectileSpeed = 6.0f;
-  lastShot = Now();
 }
 
 CProjectile* CLaserMG::CreateProjectile(std::string, std::string ownerName, float dx, float dy, float dz)
@@ -92,12 +96,8 @@ void CLaserMG::PlaySound()
   CSoundManager::Instance().PlayEffect(EffectLaser);
 }
 
-CLaserShotgun::CLaserShotgun(VOB* ownerIn) : AWeapon(ownerIn)
+CLaserShotgun::CLaserShotgun(VOB* ownerIn) : AWeapon(ownerIn, 1.0f, 5.0f, 5.0f)
 {
-  rate = 1.0f;
-  range = 5.0f;
-  projectileSpeed = 5.0f;
-  lastShot = Now();
 }
 
 void CLaserShotgun::Shoot()
@@ -128,12 +128,8 @@ void CLaserShotgun::PlaySound()
   CSoundManager::Instance().PlayEffect(EffectShotgun);
 }
 
-CRocketLauncher::CRocketLauncher(VOB* ownerIn) : AWeapon(ownerIn)
+CRocketLauncher::CRocketLauncher(VOB* ownerIn) : AWeapon(ownerIn, 1.0f, 3.0f, 4.0f)
 {
-  rate = 1.0f;
-  range = 3.0f;
-  projectileSpeed = 4.0f;
-  lastShot = Now();
 }
 
 CProjectile* CRocketLauncher::CreateProjectile(std::string, std::string ownerName, float dx, float dy, float dz)

@@ -31,6 +31,9 @@ public:
   float GetProjectileSpeed() const { return projectileSpeed; }
 
 protected:
+  // Stamps the last shot with the current tick count, so a new weapon waits one interval.
+  AWeapon(VOB* ownerIn, float rateIn, float rangeIn, float projectileSpeedIn);
+
   // The owner's facing scaled so that |x| + |y| is 1; false when both are 0 and there is no
   // direction to shoot in.
   bool ShotVector(float* fx, float* fy) const;

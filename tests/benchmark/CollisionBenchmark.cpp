@@ -22,7 +22,7 @@
 namespace
 {
 const float frameSeconds = 1.0f / 60.0f;
-const int projectileCount = 200;
+const int moverCount = 200;
 const int enemyCount = 40;
 // Half the edge of the test cubes in model units: edge 1 in world units.
 const float cubeHalfModelUnits = 10.0f;
@@ -164,52 +164,47 @@ private:
   VMOBList movers;
 };
 
-void ReportPerCollide(benchmark::State& state, std::int64_t calls)
-{
-  state.counters["collides_per_frame"] =
-      benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
-  state.counters["time_per_collide"] =
-      benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-// 200 laser shots among walls and enemies: the bounce test against walls, the kind filter
-// against everything else.
-void BM_ProjectilesAmongWallsAndEnemies(benchmark::State& state)
+// Fills the field with 200 movers made by make from a direction, and moves them frame by frame.
+template <typename Make>
+void MoveAmongWalls(benchmark::State& state, Make make)
 {
   Field field;
-  for (int i = 0; i < projectileCount; ++i)
+  for (int i = 0; i < moverCount; ++i)
   {
     float dx = 0.0f;
     float dy = 0.0f;
     Field::Aim(field.random, &dx, &dy);
-    auto* shot = new CountedLaser(dx, dy);
-    shot->SetSpeed(6.0f);
-    shot->SetLifetime(1e9f);
-    field.AddMover(shot);
+    field.AddMover(make(dx, dy));
   }
   collideCalls = 0;
   for (auto _ : state)
     field.Frame();
-  ReportPerCollide(state, collideCalls);
+  state.counters["collides_per_frame"] =
+      benchmark::Counter(static_cast<double>(collideCalls), benchmark::Counter::kAvgIterations);
+  state.counters["time_per_collide"] =
+      benchmark::Counter(static_cast<double>(collideCalls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Laser shots among walls and enemies: the bounce test against walls, the kind filter against
+// everything else.
+void BM_ProjectilesAmongWallsAndEnemies(benchmark::State& state)
+{
+  MoveAmongWalls(state,
+                 [](float dx, float dy)
+                 {
+                   auto* shot = new CountedLaser(dx, dy);
+                   shot->SetSpeed(6.0f);
+                   shot->SetLifetime(1e9f);
+                   return shot;
+                 });
 }
 BENCHMARK(BM_ProjectilesAmongWallsAndEnemies)->Unit(benchmark::kMicrosecond);
 
-// 200 enemy-kind movers among the same walls: the kind filter, the radius test and, for walls
-// close enough, the GJK hull test and the slide.
+// Enemy-kind movers among the same walls: the kind filter, the radius test and, for walls close
+// enough, the GJK hull test and the slide.
 void BM_EnemiesAmongWalls(benchmark::State& state)
 {
-  Field field;
-  for (int i = 0; i < projectileCount; ++i)
-  {
-    float dx = 0.0f;
-    float dy = 0.0f;
-    Field::Aim(field.random, &dx, &dy);
-    field.AddMover(new CountedEnemy(dx, dy));
-  }
-  collideCalls = 0;
-  for (auto _ : state)
-    field.Frame();
-  ReportPerCollide(state, collideCalls);
+  MoveAmongWalls(state, [](float dx, float dy) { return new CountedEnemy(dx, dy); });
 }
 BENCHMARK(BM_EnemiesAmongWalls)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "Random.h"
 #include "TestSupport.h"
+#include "game/ExpectVec3.h"
 
 // No GL context exists here: the drawing goes nowhere, and the tests read the particles' state.
 namespace
@@ -32,13 +33,6 @@ protected:
     for (int i = 1; i < CParticleSystem::particleCount; ++i)
       system.GetParticle(i).alive = false;
     return system.GetParticle(0);
-  }
-
-  static void ExpectVec3(const Vec3& actual, float x, float y, float z)
-  {
-    EXPECT_FLOAT_EQ(actual.x, x);
-    EXPECT_FLOAT_EQ(actual.y, y);
-    EXPECT_FLOAT_EQ(actual.z, z);
   }
 
   static void ExpectFreshBirth(const Particle& p, const Vec3& at)

@@ -9,6 +9,7 @@
 
 #include "SoundManager.h"
 #include "TimerTask.h"
+#include "game/ExpectVec3.h"
 #include "game/SoundFixture.h"
 #include "game/WorldFixture.h"
 
@@ -21,13 +22,6 @@ auto operator<<(std::ostream& out, const Case& c) -> decltype(out << c.name)
 }
 
 const float frame = 0.1f;
-
-void ExpectVec3(const Vec3& actual, float x, float y, float z)
-{
-  EXPECT_FLOAT_EQ(actual.x, x);
-  EXPECT_FLOAT_EQ(actual.y, y);
-  EXPECT_FLOAT_EQ(actual.z, z);
-}
 
 class ProjectileTest : public WorldFixture
 {

@@ -14,6 +14,7 @@
 #include "Projectile.h"
 #include "Random.h"
 #include "SoundManager.h"
+#include "game/ExpectVec3.h"
 #include "game/SoundFixture.h"
 #include "game/WorldFixture.h"
 
@@ -31,13 +32,6 @@ auto operator<<(std::ostream& out, const Case& c) -> decltype(out << c.name)
 // The fixture's clock starts here; the weapons are made at this tick.
 const std::uint32_t madeAt = 10000;
 const std::time_t calendarSecond = 1000000000;
-
-void ExpectVec3(const Vec3& actual, float x, float y, float z)
-{
-  EXPECT_FLOAT_EQ(actual.x, x);
-  EXPECT_FLOAT_EQ(actual.y, y);
-  EXPECT_FLOAT_EQ(actual.z, z);
-}
 
 class WeaponTest : public WorldFixture
 {
