@@ -1,23 +1,20 @@
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
 #include <type_traits>
-#include <algorithm>
 
 #include <gtest/gtest.h>
 
 #include "Gjk.h"
 #include "WorldObject.h"
+#include "TestSupport.h"
 #include "game/TestModels.h"
 #include "game/WorldFixture.h"
 
 namespace
 {
-template <typename Case>
-auto operator<<(std::ostream& out, const Case& c) -> decltype(out << c.name)
-{
-  return out << c.name;
-}
+using CaseNames::operator<<;
 
 // Cubes of edge 1 (half 0.5): radius 0.707 each, so the radius test lets pairs closer than 1.556
 // through to the hulls.

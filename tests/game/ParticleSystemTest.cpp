@@ -14,11 +14,7 @@
 // No GL context exists here: the drawing goes nowhere, and the tests read the particles' state.
 namespace
 {
-template <typename Case>
-auto operator<<(std::ostream& out, const Case& c) -> decltype(out << c.name)
-{
-  return out << c.name;
-}
+using CaseNames::operator<<;
 
 const std::uint32_t startTicks = 123456;
 

@@ -9,17 +9,14 @@
 
 #include "SoundManager.h"
 #include "TimerTask.h"
+#include "TestSupport.h"
 #include "game/ExpectVec3.h"
 #include "game/SoundFixture.h"
 #include "game/WorldFixture.h"
 
 namespace
 {
-template <typename Case>
-auto operator<<(std::ostream& out, const Case& c) -> decltype(out << c.name)
-{
-  return out << c.name;
-}
+using CaseNames::operator<<;
 
 const float frame = 0.1f;
 

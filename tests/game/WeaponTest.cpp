@@ -14,6 +14,7 @@
 #include "Projectile.h"
 #include "Random.h"
 #include "SoundManager.h"
+#include "TestSupport.h"
 #include "game/ExpectVec3.h"
 #include "game/SoundFixture.h"
 #include "game/WorldFixture.h"
@@ -23,11 +24,7 @@ static_assert(std::has_virtual_destructor<AWeapon>::value, "AWeapon needs a virt
 
 namespace
 {
-template <typename Case>
-auto operator<<(std::ostream& out, const Case& c) -> decltype(out << c.name)
-{
-  return out << c.name;
-}
+using CaseNames::operator<<;
 
 // The fixture's clock starts here; the weapons are made at this tick.
 const std::uint32_t madeAt = 10000;
