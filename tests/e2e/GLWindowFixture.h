@@ -18,8 +18,8 @@
 class GLWindowFixture : public ::testing::Test
 {
 protected:
-  static const int screenWidth = 800;
-  static const int screenHeight = 600;
+  static constexpr int screenWidth = 800;
+  static constexpr int screenHeight = 600;
 
   struct Pixel
   {
