@@ -1,7 +1,7 @@
 #include "GameApp.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include <GL/glut.h>
 #include <SDL.h>
@@ -19,17 +19,39 @@
 
 namespace
 {
-// Hands a heap task to its member and the kernel; the local pointers keep every inserted task
-// referenced until RunGame returns.
+// Sets the task's priority and inserts it into the kernel through a new local pointer, which the
+// caller keeps until RunGame returns.
+CMMSmartPtr<ITask> InsertWithLocalPointer(ITask& task, int priority)
+{
+  task.runPriority = priority;
+  CMMSmartPtr<ITask> local(&task);
+  CKernel::Instance().InsertTask(local);
+  return local;
+}
+
+// Hands a new heap task to its member and the kernel.
 template <typename T>
-void AddTask(const char* line, CMMSmartPtr<T>& member, int priority, std::vector<CMMSmartPtr<ITask>>& localTasks)
+CMMSmartPtr<ITask> AddTask(const char* line, CMMSmartPtr<T>& member, int priority)
 {
   PrintLine(line);
   member = new T;
-  member->runPriority = priority;
-  localTasks.emplace_back(member.Get());
-  CKernel::Instance().InsertTask(localTasks.back());
+  return InsertWithLocalPointer(*member, priority);
 }
+
+// Holds the game task's place until the game task exists: a task on RunGame's stack, inserted the
+// same way, so that the order in which RunGame's locals end is already the one the game task needs.
+class CGameTaskStandIn : public ITask
+{
+public:
+  ~CGameTaskStandIn() override
+  {
+    VORN_ASSERT(GetReferenceCount() == 0, "a task pointer outlived the task on RunGame's stack");
+  }
+  std::uint32_t GetObjectSize() override { return sizeof(CGameTaskStandIn); }
+  bool Init() override { return true; }
+  void Tick() override {}
+  void Shutdown() override {}
+};
 } // namespace
 
 CGameApp::CGameApp() = default;
@@ -57,10 +79,13 @@ void CGameApp::RunGame(int argc, char** argv)
   for (int i = 1; i < argc; ++i)
     CSettingsManager::Instance().ParseSettingLine(argv[i]);
 
-  std::vector<CMMSmartPtr<ITask>> localTasks;
-  AddTask("Add Video Task...", video, 10000, localTasks);
-  AddTask("Add Input Task...", input, 20, localTasks);
-  AddTask("Add Timer Task...", timer, 10, localTasks);
+  // Locals end in reverse order of creation: each task pointer before the tasks made ahead of it,
+  // so no pointer outlives the task on the stack.
+  CMMSmartPtr<ITask> videoTask = AddTask("Add Video Task...", video, 10000);
+  CMMSmartPtr<ITask> inputTask = AddTask("Add Input Task...", input, 20);
+  CMMSmartPtr<ITask> timerTask = AddTask("Add Timer Task...", timer, 10);
+  CGameTaskStandIn gameTask;
+  CMMSmartPtr<ITask> gameTaskPointer = InsertWithLocalPointer(gameTask, 100);
 
   CProfileLogHandler profileLogHandler;
   CProfileScope::outputHandler = &profileLogHandler;

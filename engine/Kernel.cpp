@@ -1,12 +1,13 @@
 #include "Kernel.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <SDL.h>
 
 #include "profiler.h"
 
-CKernel::CKernel()
+CKernel::CKernel() : walkNext(runningTasks.end()), walkCurrent(runningTasks.end())
 {
   SDL_Init(0);
 }
@@ -30,21 +31,25 @@ void CKernel::RunPass()
   CProfileScope passScope("Kernel task loop");
   // The walk moves on before each Tick, so a task may mark others (or itself) safely; marked
   // tasks are skipped for the rest of the pass.
-  for (auto it = runningTasks.begin(); it != runningTasks.end();)
+  for (TaskList::iterator it = runningTasks.begin(); it != runningTasks.end(); it = walkNext)
   {
-    ITask* task = (*it).Get();
-    ++it;
+    ITask* task = it->Get();
+    walkNext = std::next(it);
     if (!task->bRemoveRequested)
       task->Tick();
   }
-  for (auto it = runningTasks.begin(); it != runningTasks.end();)
+  for (TaskList::iterator it = runningTasks.begin(); it != runningTasks.end(); it = walkNext)
   {
-    auto entry = it++;
-    if ((*entry)->bRemoveRequested)
-    {
-      (*entry)->Shutdown();
-      runningTasks.erase(entry);
-    }
+    ITask* task = it->Get();
+    walkNext = std::next(it);
+    if (!task->bRemoveRequested)
+      continue;
+    walkCurrent = it;
+    task->Shutdown();
+    // A Shutdown that paused its own task has taken the entry out already.
+    if (walkCurrent != runningTasks.end())
+      runningTasks.erase(walkCurrent);
+    walkCurrent = runningTasks.end();
   }
   IMMObject::SweepDeadObjects();
 }
@@ -69,8 +74,27 @@ void CKernel::PauseTask(CMMSmartPtr<ITask>& task)
   if (std::find(runningTasks.begin(), runningTasks.end(), task) == runningTasks.end())
     return;
   task->OnPause();
-  runningTasks.remove(task);
-  pausedTasks.push_back(task);
+  // The pointer may be one of the entries about to go.
+  CMMSmartPtr<ITask> paused(task);
+  EraseRunningEntries(paused.Get());
+  pausedTasks.push_back(paused);
+}
+
+void CKernel::EraseRunningEntries(ITask* task)
+{
+  for (TaskList::iterator it = runningTasks.begin(); it != runningTasks.end();)
+  {
+    if (it->Get() != task)
+    {
+      ++it;
+      continue;
+    }
+    if (it == walkNext)
+      walkNext = std::next(it);
+    if (it == walkCurrent)
+      walkCurrent = runningTasks.end();
+    it = runningTasks.erase(it);
+  }
 }
 
 void CKernel::UnpauseTask(CMMSmartPtr<ITask>& task)

@@ -35,6 +35,8 @@ public:
   // Inits the task and, if that succeeds, inserts it after every task of lower or equal priority.
   bool InsertTask(CMMSmartPtr<ITask>& task);
   // Moves a running task to the paused list (OnPause); nothing for a task that is not running.
+  // Any task may pause any task, itself included, from its Tick or Shutdown: the paused task is out
+  // of the rest of the pass at once.
   void PauseTask(CMMSmartPtr<ITask>& task);
   // Puts a paused task back by priority (OnUnpause, no Init); nothing for a task not paused.
   void UnpauseTask(CMMSmartPtr<ITask>& task);
@@ -47,11 +49,20 @@ public:
   const std::list<CMMSmartPtr<ITask>>& GetPausedTasks() const { return pausedTasks; }
 
 private:
+  using TaskList = std::list<CMMSmartPtr<ITask>>;
+
   void InsertByPriority(CMMSmartPtr<ITask>& task);
   void RunPass();
+  // Takes every entry of the task out of runningTasks, keeping a walk of the list on entries that
+  // are still in it.
+  void EraseRunningEntries(ITask* task);
 
-  std::list<CMMSmartPtr<ITask>> runningTasks;
-  std::list<CMMSmartPtr<ITask>> pausedTasks;
+  TaskList runningTasks;
+  TaskList pausedTasks;
+  // The entry a walk of runningTasks goes to next, and the one whose task it is calling; end()
+  // when there is none. A task may pause any task, itself included, from inside those calls.
+  TaskList::iterator walkNext;
+  TaskList::iterator walkCurrent;
 };
 
 #endif

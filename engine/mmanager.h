@@ -94,13 +94,13 @@ public:
 
   T& operator*() const
   {
-    VORN_ASSERT(obj != 0, "Tried to * a NULL smart pointer");
+    VORN_ASSERT_TEXT(obj != 0, "obj!=0", "Tried to * a NULL smart pointer");
     return *obj;
   }
 
   T* operator->() const
   {
-    VORN_ASSERT(obj != 0, "Tried to -> on a NULL smart pointer");
+    VORN_ASSERT_TEXT(obj != 0, "obj!=0", "Tried to -> on a NULL smart pointer");
     return obj;
   }
 
@@ -124,7 +124,7 @@ public:
 
   T& operator[](unsigned index)
   {
-    VORN_ASSERT(index < dataSize, "blob index out of range");
+    VORN_ASSERT_TEXT(index < dataSize, "index<dataSize", "blob index out of range");
     return elements[index];
   }
 

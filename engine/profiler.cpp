@@ -97,12 +97,13 @@ int CProfileScope::FindOrClaimSlot(const std::string& name)
     }
     if (slot.name == name)
     {
-      VORN_ASSERT(!slot.bIsOpen, "Tried to profile a sample which was already being profiled");
+      VORN_ASSERT_TEXT(!slot.bIsOpen, "!samples[i].bIsOpen",
+                       "Tried to profile a sample which was already being profiled");
       ++slot.openCount;
       return i;
     }
   }
-  VORN_ASSERT(storeIndex >= 0, "Profiler has run out of sample slots!");
+  VORN_ASSERT_TEXT(storeIndex >= 0, "storeIndex>=0", "Profiler has run out of sample slots!");
   ProfileSlot& slot = samples[storeIndex];
   slot.bInUse = true;
   slot.name = name;
@@ -181,7 +182,7 @@ void CProfileLogHandler::BeginReport(float totalSeconds)
 }
 
 void CProfileLogHandler::ReportSlot(float minShare, float averageShare, float maxShare, float seconds, int openCount,
-                                    const std::string& name, int nestingDepth)
+                                    std::string name, int nestingDepth)
 {
   const NumberField minText = FormatTenths(minShare);
   const NumberField averageText = FormatTenths(averageShare);

@@ -29,7 +29,7 @@ class IProfilerOutputHandler
 public:
   virtual void BeginReport(float totalSeconds) = 0;
   virtual void ReportSlot(float minShare, float averageShare, float maxShare, float seconds, int openCount,
-                          const std::string& name, int nestingDepth) = 0;
+                          std::string name, int nestingDepth) = 0;
   virtual void EndReport() = 0;
 
 protected:
@@ -85,8 +85,8 @@ class CProfileLogHandler : public IProfilerOutputHandler
 {
 public:
   void BeginReport(float totalSeconds) override;
-  void ReportSlot(float minShare, float averageShare, float maxShare, float seconds, int openCount,
-                  const std::string& name, int nestingDepth) override;
+  void ReportSlot(float minShare, float averageShare, float maxShare, float seconds, int openCount, std::string name,
+                  int nestingDepth) override;
   // Ends the report with an empty line.
   void EndReport() override;
 };

@@ -48,9 +48,10 @@ float LoadFloat(const unsigned char* bytes)
 }
 
 // True when count records of recordSize bytes starting at offset lie inside a file of fileSize bytes.
+// Nothing is read from an empty section, so its offset does not matter.
 bool SectionFits(std::int64_t offset, std::int64_t count, std::int64_t recordSize, std::size_t fileSize)
 {
-  return offset >= 0 && offset + count * recordSize <= static_cast<std::int64_t>(fileSize);
+  return count == 0 || (offset >= 0 && offset + count * recordSize <= static_cast<std::int64_t>(fileSize));
 }
 
 bool IndexInRange(std::int16_t index, std::int32_t count)
@@ -108,15 +109,19 @@ ModelAnimation MakeAnimation(const std::string& stem, int firstFrame, int endFra
   return animation;
 }
 
-// The normalised mean of the face normals, turned round; (0, 0, 1) for a vertex that no triangle
-// uses or whose face normals cancel, where the mean has no direction. The length is taken in double
-// so that a model of huge or tiny extent still gets unit normals.
+// The normalised mean of the face normals, turned round, in single precision. Only where the float
+// length is 0 or not finite (models of huge or tiny extent) is the length taken in double; (0, 0, 1)
+// for a vertex that no triangle uses or whose face normals cancel, where the mean has no direction.
 Vec3 VertexNormal(Vec3 faceNormalSum, int faceCount)
 {
   const Vec3 fallback(0.0f, 0.0f, 1.0f);
   if (faceCount == 0)
     return fallback;
   const Vec3 mean = faceNormalSum / static_cast<float>(-faceCount);
+  // The length as Normalized takes it.
+  const float floatLength = std::sqrt(mean.x * mean.x + mean.y * mean.y + mean.z * mean.z);
+  if (floatLength > 0.0f && std::isfinite(floatLength))
+    return Normalized(mean);
   const double x = mean.x;
   const double y = mean.y;
   const double z = mean.z;
@@ -152,7 +157,7 @@ void ComputeFrameNormals(const std::vector<ModelTriangle>& triangles, ModelFrame
 }
 } // namespace
 
-CMD2Reader::CMD2Reader() : header(), fileBytes(nullptr), fileSize(0)
+CMD2Reader::CMD2Reader() : header(), bUntextured(false), fileBytes(nullptr), fileSize(0)
 {
 }
 
@@ -177,6 +182,8 @@ bool CMD2Reader::ReadFromMemory(CModel* target, const unsigned char* bytes, std:
   const bool bAccepted = ReadHeader() && CheckLayout() && ReadData();
   if (bAccepted)
   {
+    if (bUntextured)
+      PrintMalformed("the skin size is not positive; loaded untextured");
     BuildFrames(target);
     ComputeNormals(target);
   }
@@ -223,17 +230,14 @@ bool CMD2Reader::CheckLayout()
     PrintMalformed("the frame size does not match the vertex count");
     return false;
   }
-  if (h.texCoordCount > 0 && (h.skinWidth <= 0 || h.skinHeight <= 0))
-  {
-    PrintMalformed("the skin size is not positive");
-    return false;
-  }
+  // Texture coordinates cannot be scaled to a skin without a size: the geometry loads without them.
+  bUntextured = h.texCoordCount > 0 && (h.skinWidth <= 0 || h.skinHeight <= 0);
   if (!SectionFits(h.skinOffset, h.skinCount, skinSize, fileSize))
   {
     PrintMalformed("the skins lie outside the file");
     return false;
   }
-  if (!SectionFits(h.texCoordOffset, h.texCoordCount, texCoordSize, fileSize))
+  if (!SectionFits(h.texCoordOffset, UsedTexCoordCount(), texCoordSize, fileSize))
   {
     PrintMalformed("the texture coordinates lie outside the file");
     return false;
@@ -263,8 +267,9 @@ bool CMD2Reader::ReadData()
   for (int i = 0; i < header.skinCount; ++i)
     std::memcpy(skins[i].name, Record(header.skinOffset, i, skinSize), skinSize);
 
-  texCoords.resize(header.texCoordCount);
-  for (int i = 0; i < header.texCoordCount; ++i)
+  const std::int32_t texCoordCount = UsedTexCoordCount();
+  texCoords.resize(texCoordCount);
+  for (int i = 0; i < texCoordCount; ++i)
   {
     const unsigned char* record = Record(header.texCoordOffset, i, texCoordSize);
     texCoords[i].s = LoadInt16(record);
@@ -280,8 +285,7 @@ bool CMD2Reader::ReadData()
       triangles[i].vertex[k] = LoadInt16(record + 2 * k);
       triangles[i].texCoord[k] = LoadInt16(record + 6 + 2 * k);
       // Without texture coordinates the model is drawn untextured and their indices are never read.
-      const bool bTexCoordOk =
-          header.texCoordCount == 0 || IndexInRange(triangles[i].texCoord[k], header.texCoordCount);
+      const bool bTexCoordOk = texCoordCount == 0 || IndexInRange(triangles[i].texCoord[k], texCoordCount);
       if (!IndexInRange(triangles[i].vertex[k], header.vertexCount) || !bTexCoordOk)
       {
         PrintMalformed("a triangle index is out of range");
@@ -339,7 +343,7 @@ void CMD2Reader::BuildFrames(CModel* target)
     ModelFrame* frame = new ModelFrame;
     frame->vertexCount = header.vertexCount;
     frame->triangleCount = header.triangleCount;
-    frame->texCoordCount = header.texCoordCount;
+    frame->texCoordCount = UsedTexCoordCount();
     frame->vertices = std::move(frames[i].vertices);
     if (i == 0)
     {
@@ -389,6 +393,11 @@ void CMD2Reader::ComputeNormals(CModel* target)
   const std::vector<ModelTriangle>& baseTriangles = target->frames[0]->triangles;
   for (ModelFrame* frame : target->frames)
     ComputeFrameNormals(baseTriangles, *frame);
+}
+
+std::int32_t CMD2Reader::UsedTexCoordCount() const
+{
+  return bUntextured ? 0 : header.texCoordCount;
 }
 
 void CMD2Reader::Cleanup()

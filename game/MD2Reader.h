@@ -90,6 +90,8 @@ private:
   bool ReadFrame(const unsigned char* record, MD2Frame& frame);
   // The record at index of a section that CheckLayout has found inside the file.
   const unsigned char* Record(std::int64_t offset, std::int64_t index, std::int64_t recordSize) const;
+  // The header's count, or 0 when the file's texture coordinates are left out.
+  std::int32_t UsedTexCoordCount() const;
   void BuildFrames(CModel* target);
   void ParseAnimations(CModel* target);
   void ComputeNormals(CModel* target);
@@ -100,6 +102,8 @@ private:
   std::vector<MD2TexCoord> texCoords;
   std::vector<MD2Triangle> triangles;
   std::vector<MD2Frame> frames;
+  // The last file has texture coordinates but no skin size to scale them by, so it loads without them.
+  bool bUntextured;
 
   // The file being read, held only during one read.
   const unsigned char* fileBytes;

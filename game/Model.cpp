@@ -65,6 +65,8 @@ int NextFrameIndex(int currentFrame, int endFrame)
 } // namespace
 
 std::vector<ModelCorner> CModel::lastCorners;
+std::int32_t CModel::lastPrimitive = -1;
+float CModel::lastW = 0.0f;
 
 CModel::CModel()
     : radius(0.0), height(0.0), bLoaded(false), primitive(GL_TRIANGLES), frameCount(0), currentAnimation(0),
@@ -76,7 +78,7 @@ CModel::CModel()
 
 void CModel::Render()
 {
-  lastCorners.clear();
+  ClearLastDrawing();
   if (BoundingBoxesShown())
     DrawBoundingBox();
   if (UsableFrameCount() <= 0)
@@ -112,7 +114,7 @@ void CModel::Render()
 
 void CModel::RenderStatic()
 {
-  lastCorners.clear();
+  ClearLastDrawing();
   if (UsableFrameCount() <= 0)
     return;
   if (BoundingBoxesShown())
@@ -278,8 +280,17 @@ void CModel::BlendCorners(const ModelFrame& cur, const ModelFrame& nxt, float bl
   }
 }
 
+void CModel::ClearLastDrawing()
+{
+  lastCorners.clear();
+  lastPrimitive = -1;
+  lastW = 0.0f;
+}
+
 void CModel::DrawCorners(int glPrimitive, float w) const
 {
+  lastPrimitive = glPrimitive;
+  lastW = w;
   glBegin(static_cast<GLenum>(glPrimitive));
   for (const ModelCorner& corner : lastCorners)
   {

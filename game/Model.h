@@ -106,6 +106,10 @@ public:
 
   // The corners the last Render or RenderStatic of any model drew, in drawing order.
   static const std::vector<ModelCorner>& GetLastCorners() { return lastCorners; }
+  // The OpenGL primitive of that drawing, -1 when it drew no corners.
+  static std::int32_t GetLastPrimitive() { return lastPrimitive; }
+  // The w that every vertex of that drawing carried, 0 when it drew no corners.
+  static float GetLastW() { return lastW; }
 
   Vec3 boxMin;
   Vec3 boxMax;
@@ -135,10 +139,13 @@ private:
   const ModelFrame& FrameAt(int index) const;
   void BlendCorners(const ModelFrame& cur, const ModelFrame& nxt, float blend);
   void DrawCorners(int glPrimitive, float w) const;
+  static void ClearLastDrawing();
 
   // Scratch buffer of the last drawing, shared by every model so that the vertex data stays once
   // per file and no frame allocates.
   static std::vector<ModelCorner> lastCorners;
+  static std::int32_t lastPrimitive;
+  static float lastW;
 };
 
 #endif

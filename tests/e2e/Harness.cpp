@@ -21,17 +21,37 @@
 namespace
 {
 const int serverStartMs = 15000;
+const int serverStopMs = 5000;
+const int pollMs = 20;
+
+using Clock = std::chrono::steady_clock;
 
 void SleepMs(int ms)
 {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// A time limit that holds however slowly the loop waiting for it runs.
+class Deadline
+{
+public:
+  explicit Deadline(int ms) : end(Clock::now() + std::chrono::milliseconds(ms)) {}
+  bool Passed() const { return Clock::now() >= end; }
+  int LeftMs() const
+  {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+  }
+
+private:
+  Clock::time_point end;
+};
+
 // In a child: die with the test, so that a test killed by its time limit leaves nothing behind.
 // The test may already have died between the fork and this call.
-void DieWithParent(pid_t parent)
+void DieWithParent(pid_t parent, int signal)
 {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  prctl(PR_SET_PDEATHSIG, signal);
   if (getppid() != parent)
     _exit(125);
 }
@@ -40,6 +60,29 @@ void KillAndReap(pid_t pid)
 {
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+}
+
+// True once the child has ended, or false when timeoutMs passed first.
+bool ReapWithin(pid_t pid, int timeoutMs)
+{
+  const Deadline deadline(timeoutMs);
+  for (;;)
+  {
+    const pid_t reaped = waitpid(pid, nullptr, WNOHANG);
+    if (reaped == pid || (reaped < 0 && errno != EINTR))
+      return true;
+    if (deadline.Passed())
+      return false;
+    SleepMs(pollMs);
+  }
+}
+
+// Xvfb removes its socket when it ends on SIGTERM; killed outright it leaves the socket behind.
+void StopServer(pid_t pid)
+{
+  kill(pid, SIGTERM);
+  if (!ReapWithin(pid, serverStopMs))
+    KillAndReap(pid);
 }
 
 std::string QuoteForShell(const std::string& text)
@@ -60,7 +103,7 @@ XServer::XServer(int width, int height)
   pid = fork();
   if (pid == 0)
   {
-    DieWithParent(parent);
+    DieWithParent(parent, SIGTERM);
     // A sanitizer preloaded for the game under test is not the X server's business.
     unsetenv("LD_PRELOAD");
     close(fds[0]);
@@ -77,7 +120,8 @@ XServer::XServer(int width, int height)
   // The server writes its display number once it accepts connections.
   std::string number;
   pollfd readable = {fds[0], POLLIN, 0};
-  while (poll(&readable, 1, serverStartMs) > 0)
+  const Deadline deadline(serverStartMs);
+  while (poll(&readable, 1, deadline.LeftMs()) > 0)
   {
     char c;
     if (read(fds[0], &c, 1) != 1 || c == '\n')
@@ -88,7 +132,7 @@ XServer::XServer(int width, int height)
   if (number.empty())
   {
     if (pid > 0)
-      KillAndReap(pid);
+      StopServer(pid);
     pid = -1;
     return;
   }
@@ -98,7 +142,7 @@ XServer::XServer(int width, int height)
 XServer::~XServer()
 {
   if (pid > 0)
-    KillAndReap(pid);
+    StopServer(pid);
 }
 
 RunFolder::RunFolder()
@@ -145,7 +189,7 @@ GameProcess::GameProcess(const XServer& server, const RunFolder& folder, const s
   pid = fork();
   if (pid != 0)
     return;
-  DieWithParent(parent);
+  DieWithParent(parent, SIGKILL);
   if (chdir(folder.Path().c_str()) != 0)
     _exit(126);
   dup2(open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
@@ -182,22 +226,25 @@ bool GameProcess::Poll()
 
 bool GameProcess::WaitForExit(int timeoutMs)
 {
-  for (int waited = 0; !Poll() && waited < timeoutMs; waited += 20)
-    SleepMs(20);
+  const Deadline deadline(timeoutMs);
+  while (!Poll() && !deadline.Passed())
+    SleepMs(pollMs);
   return Poll();
 }
 
 bool GameProcess::WaitForOutput(const std::string& text, int timeoutMs)
 {
-  for (int waited = 0; waited < timeoutMs; waited += 20)
+  const Deadline deadline(timeoutMs);
+  for (;;)
   {
     if (Stdout().find(text) != std::string::npos)
       return true;
     if (Poll())
       return Stdout().find(text) != std::string::npos;
-    SleepMs(20);
+    if (deadline.Passed())
+      return false;
+    SleepMs(pollMs);
   }
-  return false;
 }
 
 void GameProcess::Kill()

@@ -9,6 +9,7 @@
 
 // An Xvfb server of the test's own: the server picks a free display number, so tests can run side
 // by side (two full-screen programs on one display would hang on the pointer grab).
+// It is asked to end (SIGTERM) before it is killed, so that it takes its socket with it.
 class XServer
 {
 public:

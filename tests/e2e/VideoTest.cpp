@@ -1,3 +1,5 @@
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,31 @@ bool HasWindowOfSize(const std::string& display, int width, int height)
   return tree.find(" " + std::to_string(width) + "x" + std::to_string(height) + "+") != std::string::npos;
 }
 
+// True when a top-level window of exactly width x height is shown at the screen's corner with the
+// window manager bypassed (override-redirect): how SDL puts a full-screen mode on the screen. A
+// windowed mode has an ordinary top-level window instead.
+bool HasFullScreenWindow(const std::string& display, int width, int height)
+{
+  const std::string children = RunOnDisplay(display, "xwininfo -root -children");
+  const std::regex topLevel("^\\s+(0x[0-9a-f]+) ");
+  std::istringstream lines(children);
+  for (std::string line; std::getline(lines, line);)
+  {
+    std::smatch id;
+    if (!std::regex_search(line, id, topLevel))
+      continue;
+    const std::string info = RunOnDisplay(display, "xwininfo -id " + id[1].str());
+    if (info.find("Override Redirect State: yes") != std::string::npos &&
+        info.find("Map State: IsViewable") != std::string::npos &&
+        info.find("Absolute upper-left X:  0\n") != std::string::npos &&
+        info.find("Absolute upper-left Y:  0\n") != std::string::npos &&
+        info.find("Width: " + std::to_string(width) + "\n") != std::string::npos &&
+        info.find("Height: " + std::to_string(height) + "\n") != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 TEST(VideoTest, OpensAFullScreenWindowOfTheDefaultMode)
 {
   XServer server(800, 600);
@@ -24,6 +51,8 @@ TEST(VideoTest, OpensAFullScreenWindowOfTheDefaultMode)
   GameProcess game(server, folder, "strict");
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stderr();
   EXPECT_TRUE(HasWindowOfSize(server.Display(), 800, 600));
+  EXPECT_TRUE(HasFullScreenWindow(server.Display(), 800, 600))
+      << RunOnDisplay(server.Display(), "xwininfo -root -tree");
   const std::string shot = folder.ScratchPath() + "/window.png";
   ASSERT_TRUE(Screenshot(server.Display(), shot));
   EXPECT_EQ(RunOnDisplay("", "identify -format '%wx%h' '" + shot + "'"), "800x600");
@@ -33,16 +62,17 @@ TEST(VideoTest, OpensAFullScreenWindowOfTheDefaultMode)
   EXPECT_EQ(folder.ReadFile("clntlog.txt"), "");
 }
 
-TEST(VideoTest, CommandLineWidthOverridesTheSettingsFile)
+// The file sets the height, which the command line leaves alone, and a width that it overrides.
+TEST(VideoTest, SettingsFileAppliesAndTheCommandLineOverridesIt)
 {
   XServer server(1280, 1024);
   ASSERT_FALSE(server.Display().empty());
   RunFolder folder;
-  folder.WriteFile("settings.esf", "screenX=1024\n");
+  folder.WriteFile("settings.esf", "screenX=1024\nscreenY=480\n");
   GameProcess game(server, folder, "strict", {"screenX=640"});
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stderr();
-  EXPECT_TRUE(HasWindowOfSize(server.Display(), 640, 600)) << RunOnDisplay(server.Display(), "xwininfo -root -tree");
-  EXPECT_FALSE(HasWindowOfSize(server.Display(), 1024, 600));
+  EXPECT_TRUE(HasWindowOfSize(server.Display(), 640, 480)) << RunOnDisplay(server.Display(), "xwininfo -root -tree");
+  EXPECT_FALSE(HasWindowOfSize(server.Display(), 1024, 480));
   EXPECT_FALSE(game.WaitForExit(0));
 }
 

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,11 +30,15 @@ public:
   CMMSmartPtr<IMMObject> held;
 };
 
-// Claims a size below ten bytes, so its report line carries only that many of its bytes.
-class Tiny : public IMMObject
+// Claims whatever size it is given; its real size is larger than any claim below.
+class Sized : public IMMObject
 {
 public:
-  std::uint32_t GetObjectSize() override { return 3; }
+  explicit Sized(std::uint32_t claimed) : claimed(claimed) {}
+  std::uint32_t GetObjectSize() override { return claimed; }
+
+  std::uint32_t claimed;
+  char padding[64] = {};
 };
 
 class ObjectBaseTest : public ::testing::Test
@@ -146,27 +153,53 @@ TEST_F(ObjectBaseTest, ObjectInsideAHeapObjectIsNeverListedAndDiesWithItsOwner)
   EXPECT_EQ(destroyedCount, 2);
 }
 
-TEST_F(ObjectBaseTest, ReportWritesOneTemplateLineWithOnlyTheBytesOfASmallObject)
+// The line's byte string holds at most the object's first ten bytes, fewer for a smaller object,
+// and always ends: a copy past the eleven-byte buffer would overrun the stack.
+TEST_F(ObjectBaseTest, ReportWritesOneTemplateLinePerObjectWithAtMostItsFirstTenBytes)
 {
   ScopedWorkDir workDir;
   new CLog;
   ASSERT_TRUE(CLog::Instance().OpenFiles());
-  CMMSmartPtr<Tiny> tiny(new Tiny);
-  new Tracked; // dead: the report's sweep frees it before describing the living
+  struct Case
+  {
+    const char* what;
+    std::function<IMMObject*()> make;
+    std::uint32_t size;
+  };
+  const Case cases[] = {
+      {"three bytes", []() { return new Sized(3); }, 3},
+      {"nine bytes", []() { return new Sized(9); }, 9},
+      {"ten bytes", []() { return new Sized(10); }, 10},
+      {"eleven bytes", []() { return new Sized(11); }, 11},
+      {"a counted object of its real size", []() { return new Tracked; }, sizeof(Tracked)},
+      {"a blob of 20 bytes", []() { return new CMMDynamicBlob<unsigned char>(20); }, 24},
+      {"a very large claim", []() { return new Sized(1u << 30); }, 1u << 30},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    CMMSmartPtr<IMMObject> object(c.make());
+    new Tracked; // dead: the report's sweep frees it before describing the living
+    destroyedCount = 0;
 
-  testing::internal::CaptureStdout();
-  IMMObject::ReportLiveObjects(true);
-  const std::string console = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    IMMObject::ReportLiveObjects(true);
+    const std::string console = testing::internal::GetCapturedStdout();
 
-  char bytes[11] = {};
-  std::memcpy(bytes, tiny.Get(), 3);
-  char expected[1024];
-  std::snprintf(expected, sizeof(expected), CLog::Instance().GetMessageTemplate(LogMsgLiveObject).c_str(), 1,
-                static_cast<void*>(tiny.Get()), 3u, bytes);
-  ASSERT_EQ(ReadLines("applog.txt"), std::vector<std::string>{expected});
-  EXPECT_EQ(console, std::string(expected) + "\n");
-  EXPECT_EQ(destroyedCount, 1);
-  tiny = nullptr;
+    char bytes[11] = {};
+    std::memcpy(bytes, object.Get(), std::min<std::uint32_t>(c.size, 10));
+    char expected[1024];
+    std::snprintf(expected, sizeof(expected), CLog::Instance().GetMessageTemplate(LogMsgLiveObject).c_str(), 1,
+                  static_cast<void*>(object.Get()), c.size, bytes);
+    EXPECT_EQ(ReadLines("applog.txt").back(), expected);
+    EXPECT_EQ(console, std::string(expected) + "\n");
+    EXPECT_EQ(destroyedCount, 1);
+    testing::internal::CaptureStdout();
+    object = nullptr;
+    IMMObject::SweepDeadObjects();
+    testing::internal::GetCapturedStdout();
+  }
+  EXPECT_EQ(ReadLines("applog.txt").size(), std::size(cases));
   CLog::DestroyInstance();
 }
 
@@ -194,15 +227,15 @@ using ObjectBaseDeathTest = ObjectBaseTest;
 TEST_F(ObjectBaseDeathTest, NullSmartPointerIsFatal)
 {
   CMMSmartPtr<Tracked> null;
-  EXPECT_DEATH(*null, "obj != 0.*Tried to \\* a NULL smart pointer");
-  EXPECT_DEATH(null->GetObjectSize(), "obj != 0.*Tried to -> on a NULL smart pointer");
+  EXPECT_DEATH(*null, "Assertion failed: obj!=0: Tried to \\* a NULL smart pointer");
+  EXPECT_DEATH(null->GetObjectSize(), "Assertion failed: obj!=0: Tried to -> on a NULL smart pointer");
 }
 
 TEST_F(ObjectBaseDeathTest, BlobIndexOutOfRangeIsFatal)
 {
   CMMSmartPtr<CMMDynamicBlob<unsigned char>> blob(new CMMDynamicBlob<unsigned char>(4));
-  EXPECT_DEATH((*blob)[4], "index < dataSize");
-  EXPECT_DEATH((*blob)[-1], "index < dataSize");
+  EXPECT_DEATH((*blob)[4], "Assertion failed: index<dataSize: ");
+  EXPECT_DEATH((*blob)[-1], "Assertion failed: index<dataSize: ");
 }
 
 class Unique : public CSingleton<Unique>
@@ -211,10 +244,10 @@ class Unique : public CSingleton<Unique>
 
 TEST(SingletonDeathTest, SecondInstanceAndMissingInstanceAreFatal)
 {
-  EXPECT_DEATH(Unique::Instance(), "ms_singleton");
+  EXPECT_DEATH(Unique::Instance(), "Assertion failed: ms_singleton: ");
   new Unique;
   EXPECT_EQ(&Unique::Instance(), Unique::ms_singleton);
-  EXPECT_DEATH(new Unique, "!ms_singleton");
+  EXPECT_DEATH(new Unique, "Assertion failed: !ms_singleton: ");
   Unique::DestroyInstance();
   EXPECT_EQ(Unique::ms_singleton, nullptr);
   Unique::DestroyInstance();

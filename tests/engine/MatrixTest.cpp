@@ -28,7 +28,7 @@ CMatrix4 Translation(float x, float y, float z)
   return m;
 }
 
-// The element (r, c) of a x b as the plain four-term sum, in the order the Part gives.
+// The element (r, c) of a x b as the plain sum of a(r, k) b(k, c), added from k = 0 to 3.
 float FullSum(const CMatrix4& a, const CMatrix4& b, int r, int c)
 {
   const float* x = a.GetArray();
@@ -326,8 +326,8 @@ TEST(CMatrix4Test, NonFiniteLastRowTakesTheFullSum)
   }
 }
 
-// Outside the Part's promise of equality (finite elements): the affine shortcut sets the last row
-// to (0, 0, 0, 1) where the full sum would give 0 times infinity.
+// The shortcut matches the full sum only for finite elements: it sets the last row to
+// (0, 0, 0, 1) where the full sum would give 0 times infinity.
 TEST(CMatrix4Test, AffineShortcutKeepsTheLastRowWhenAnUpperElementIsInfinite)
 {
   CMatrix4 b = kAffineB;

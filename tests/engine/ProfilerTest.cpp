@@ -34,6 +34,7 @@ struct ReportedSlot
   int nestingDepth;
 };
 
+// Takes the slot name by value, as any handler may: the interface must accept that override.
 class RecordingHandler : public IProfilerOutputHandler
 {
 public:
@@ -43,8 +44,8 @@ public:
     slots.clear();
   }
 
-  void ReportSlot(float minShare, float averageShare, float maxShare, float seconds, int openCount,
-                  const std::string& name, int nestingDepth) override
+  void ReportSlot(float minShare, float averageShare, float maxShare, float seconds, int openCount, std::string name,
+                  int nestingDepth) override
   {
     slots.push_back({minShare, averageShare, maxShare, seconds, openCount, name, nestingDepth});
   }
@@ -393,20 +394,23 @@ TEST_F(ProfilerDeathTest, FiftyFirstNameRunsOutOfSlots)
   for (int i = 0; i < CProfileScope::MaxProfileSlots; ++i)
     CProfileScope scope("Section " + std::to_string(i));
 
-  EXPECT_DEATH({ CProfileScope scope("Section 50"); }, "Profiler has run out of sample slots!");
+  EXPECT_DEATH({ CProfileScope scope("Section 50"); },
+               "Assertion failed: storeIndex>=0: Profiler has run out of sample slots!");
 }
 
 TEST_F(ProfilerDeathTest, OpeningAnOpenNameIsFatal)
 {
   CProfileScope outer("A");
 
-  EXPECT_DEATH({ CProfileScope inner("A"); }, "Tried to profile a sample which was already being profiled");
+  EXPECT_DEATH(
+      { CProfileScope inner("A"); },
+      "Assertion failed: !samples\\[i\\]\\.bIsOpen: Tried to profile a sample which was already being profiled");
 }
 
 TEST_F(ProfilerDeathTest, ReportWithoutHandlerIsFatal)
 {
   CProfileScope::outputHandler = nullptr;
 
-  EXPECT_DEATH(CProfileScope::WriteReport(), "Profiler has no output handler set");
+  EXPECT_DEATH(CProfileScope::WriteReport(), "Assertion failed: outputHandler: Profiler has no output handler set");
 }
 } // namespace

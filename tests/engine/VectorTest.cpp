@@ -94,7 +94,7 @@ TEST(Vec3Test, DivisionDividesEachComponentRatherThanMultiplyingByTheReciprocal)
   ExpectVec3Eq(Vec3(5.0f / 3.0f, 1.0f / 3.0f, 2.0f / 3.0f), Vec3(5, 1, 2) / 3.0f);
 }
 
-// The Part leaves the division unguarded: IEEE arithmetic gives infinities and NaN, never a crash.
+// The division is unguarded on purpose: IEEE arithmetic gives infinities and NaN, never a crash.
 TEST(Vec3Test, DivisionByZeroGivesInfinitiesAndNaN)
 {
   const Vec3 v = Vec3(1, -2, 0) / 0.0f;

@@ -211,6 +211,47 @@ TEST(MD2ReaderTest, VertexWithoutADirectionGetsTheUpNormal)
   }
 }
 
+// The single-precision result is the one every model of ordinary size gets, to the last bit.
+TEST(MD2ReaderTest, NormalIsTheFloatNormalisedMeanOfItsFaceNormals)
+{
+  MD2FileLayout layout;
+  layout.texCoords = {{{0, 0}}};
+  layout.triangles = {{{0, 1, 2, 0, 0, 0}}, {{0, 2, 3, 0, 0, 0}}, {{0, 3, 4, 0, 0, 0}}, {{1, 4, 2, 0, 0, 0}},
+                      {{5, 1, 0, 0, 0, 0}}, {{5, 3, 2, 0, 0, 0}}, {{4, 5, 0, 0, 0, 0}}};
+  MD2FrameLayout frame;
+  frame.scale = {{0.37f, 0.91f, 1.13f}};
+  frame.translate = {{-3.3f, 0.7f, 2.9f}};
+  frame.vertices = {{{17, 3, 250}}, {{201, 44, 7}}, {{93, 180, 61}}, {{5, 77, 133}}, {{240, 199, 19}}, {{66, 12, 91}}};
+  layout.frames = {frame};
+  CMD2Reader reader;
+  ScopedModel target;
+  ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(layout)).bRead);
+
+  const ModelFrame& read = *target.model.frames[0];
+  for (std::size_t k = 0; k < read.vertices.size(); ++k)
+  {
+    SCOPED_TRACE(k);
+    Vec3 sum;
+    int users = 0;
+    for (const ModelTriangle& triangle : read.triangles)
+    {
+      const int* v = triangle.vertexIndices;
+      if (v[0] != static_cast<int>(k) && v[1] != static_cast<int>(k) && v[2] != static_cast<int>(k))
+        continue;
+      const Vec3 a = read.vertices[v[0]];
+      const Vec3 b = read.vertices[v[1]];
+      const Vec3 c = read.vertices[v[2]];
+      sum = sum + Cross(a - c, c - b);
+      ++users;
+    }
+    ASSERT_GT(users, 0);
+    const Vec3 expected = Normalized(sum / static_cast<float>(-users));
+    EXPECT_EQ(read.normals[k].x, expected.x);
+    EXPECT_EQ(read.normals[k].y, expected.y);
+    EXPECT_EQ(read.normals[k].z, expected.z);
+  }
+}
+
 TEST(MD2ReaderTest, NormalsStayUnitLengthForHugeAndTinyModels)
 {
   for (float scale : {1e12f, 1e-20f})
@@ -243,6 +284,88 @@ TEST(MD2ReaderTest, FileWithoutTextureCoordinatesLoadsUntextured)
   ASSERT_TRUE(ReadInto(reader, target.model, BuildMD2(layout)).bRead);
   EXPECT_TRUE(target.model.frames[0]->texCoords.empty());
   EXPECT_EQ(target.model.frames[0]->triangles.size(), 1u);
+}
+
+TEST(MD2ReaderTest, EmptySectionsLoadWhereverTheirOffsetsPoint)
+{
+  struct Case
+  {
+    const char* what;
+    int countField;
+    int offsetField;
+    std::int32_t offset;
+  };
+  const std::int32_t huge = std::numeric_limits<std::int32_t>::max();
+  const Case cases[] = {
+      {"no skins, offset before the file", MD2Field::skinCount, MD2Field::skinOffset, -64},
+      {"no skins, offset far beyond the file", MD2Field::skinCount, MD2Field::skinOffset, huge},
+      {"no texture coordinates, offset beyond the file", MD2Field::texCoordCount, MD2Field::texCoordOffset, 100000},
+      {"no triangles, offset before the file", MD2Field::triangleCount, MD2Field::triangleOffset, -1},
+      {"no triangles, offset far beyond the file", MD2Field::triangleCount, MD2Field::triangleOffset, huge},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> bytes = BuildMD2(SampleLayout());
+    PutInt32(bytes, c.countField, 0);
+    PutInt32(bytes, c.offsetField, c.offset);
+    CMD2Reader reader;
+    ScopedModel target;
+    const ReadOutcome outcome = ReadInto(reader, target.model, bytes);
+    EXPECT_TRUE(outcome.bRead);
+    EXPECT_EQ(outcome.output, "");
+    ASSERT_EQ(target.model.frames.size(), 2u);
+    EXPECT_EQ(target.model.frames[1]->vertices.size(), 4u);
+  }
+}
+
+// Texture coordinates cannot be scaled to a skin without a size, so the geometry comes without them.
+TEST(MD2ReaderTest, SkinSizeThatIsNotPositiveLoadsTheGeometryUntextured)
+{
+  struct Case
+  {
+    const char* what;
+    std::int32_t width;
+    std::int32_t height;
+    bool bTexCoordsBroken;
+  };
+  const Case cases[] = {
+      {"zero width", 0, 128, false},
+      {"negative height", 64, -128, false},
+      {"zero width and height", 0, 0, false},
+      {"zero width, texture coordinates outside the file and indices past them", 0, 128, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    MD2FileLayout layout = SampleLayout();
+    layout.skinWidth = c.width;
+    layout.skinHeight = c.height;
+    if (c.bTexCoordsBroken)
+      layout.triangles[1] = {{2, 3, 0, 9, -1, 300}};
+    std::vector<unsigned char> bytes = BuildMD2(layout);
+    if (c.bTexCoordsBroken)
+      PutInt32(bytes, MD2Field::texCoordOffset, static_cast<std::int32_t>(bytes.size()));
+    CMD2Reader reader;
+    ScopedModel target;
+    const ReadOutcome outcome = ReadInto(reader, target.model, bytes);
+    ASSERT_TRUE(outcome.bRead);
+    EXPECT_EQ(outcome.output, "MD2 Model is malformed: the skin size is not positive; loaded untextured\n");
+    const CModel& model = target.model;
+    EXPECT_TRUE(model.bLoaded);
+    ASSERT_EQ(model.frames.size(), 2u);
+    for (const ModelFrame* frame : model.frames)
+    {
+      EXPECT_EQ(frame->texCoordCount, 0);
+      EXPECT_TRUE(frame->texCoords.empty());
+      EXPECT_EQ(frame->triangleCount, 2);
+    }
+    const ModelFrame& first = *model.frames[0];
+    ASSERT_EQ(first.triangles.size(), 2u);
+    EXPECT_EQ(first.triangles[1].vertexIndices[1], 3);
+    ExpectVec3(first.vertices[0], 2.5f, -2.0f, 13.0f);
+    EXPECT_EQ(first.normals.size(), 4u);
+  }
 }
 
 TEST(MD2ReaderTest, FrameNamesGiveTheAnimations)
@@ -360,7 +483,6 @@ TEST(MD2ReaderTest, MalformedFilesAreRefusedWithALineSayingWhy)
          b.resize(b.size() + 2 * CMD2Reader::frameBufferSize + 8);
        },
        "the frame size does not match the vertex count"},
-      {"zero skin width", setField(MD2Field::skinWidth, 0), "the skin size is not positive"},
       {"skin offset before the file", setField(MD2Field::skinOffset, -64), "the skins lie outside the file"},
       {"texture coordinate offset at the end of the file", setField(MD2Field::texCoordOffset, end),
        "the texture coordinates lie outside the file"},
@@ -373,6 +495,13 @@ TEST(MD2ReaderTest, MalformedFilesAreRefusedWithALineSayingWhy)
        "a triangle index is out of range"},
       {"scale that is not a number", [=](std::vector<unsigned char>& b) { PutInt32(b, frames, 0x7fc00000); },
        "a frame holds a position that is not a finite number"},
+      {"no skin size and the frames outside the file",
+       [=](std::vector<unsigned char>& b)
+       {
+         PutInt32(b, MD2Field::skinWidth, 0);
+         PutInt32(b, MD2Field::frameOffset, end);
+       },
+       "the frames lie outside the file"},
   };
 
   CMD2Reader reader;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "TimerTask.h"
@@ -298,6 +299,42 @@ TEST_F(ModelTest, RenderStaticDrawsFrameZeroAndLeavesTheAnimationAlone)
   EXPECT_EQ(model.elapsed, 0.3f);
   ASSERT_EQ(model.GetLastCorners().size(), 6u);
   EXPECT_EQ(model.GetLastCorners()[1].position.x, 20.0f);
+}
+
+// Render draws with the model's own primitive and divisor; RenderStatic always with triangles and
+// the fixed divisor of 20.
+TEST_F(ModelTest, RenderTakesTheModelsPrimitiveAndDivisorAndRenderStaticTheFixedOnes)
+{
+  struct Case
+  {
+    const char* what;
+    bool bAnimated;
+    void (CModel::*draw)();
+    std::int32_t primitive;
+    float w;
+  };
+  const Case cases[] = {
+      {"Render, animated", true, &CModel::Render, GL_LINES, 10.0f},
+      {"Render, without animation records", false, &CModel::Render, GL_LINES, 10.0f},
+      {"RenderStatic", true, &CModel::RenderStatic, GL_TRIANGLES, 20.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    CModel model = MakeSlidingSquare();
+    if (!c.bAnimated)
+      model.animations.clear();
+    model.primitive = GL_LINES;
+    model.scaleDivisor = 10.0f;
+    (model.*c.draw)();
+    EXPECT_EQ(model.GetLastCorners().size(), 6u);
+    EXPECT_EQ(CModel::GetLastPrimitive(), c.primitive);
+    EXPECT_EQ(CModel::GetLastW(), c.w);
+  }
+  CModel empty;
+  empty.Render();
+  EXPECT_EQ(CModel::GetLastPrimitive(), -1);
+  EXPECT_EQ(CModel::GetLastW(), 0.0f);
 }
 
 TEST_F(ModelTest, EmptyModelDrawsNothingAndHasNoExtent)

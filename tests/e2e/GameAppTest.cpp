@@ -1,0 +1,120 @@
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "Clock.h"
+#include "GameApp.h"
+#include "Harness.h"
+#include "Kernel.h"
+#include "Log.h"
+#include "SceneGraph.h"
+#include "ModelManager.h"
+#include "SoundManager.h"
+#include "TestSupport.h"
+#include "profiler.h"
+
+// RunGame itself, in this process on an X server of its own. The loop has no way out yet, so the
+// profiler's clock looks at the kernel in the first pass and ends the loop from there.
+namespace
+{
+std::vector<std::string> runningInFirstPass;
+CSceneGraphNode* sceneTree = nullptr;
+
+bool PassIsOpen()
+{
+  for (const ProfileSlot& slot : CProfileScope::samples)
+    if (slot.bInUse && slot.bIsOpen && slot.name == "Kernel task loop")
+      return true;
+  return false;
+}
+
+std::string Describe(ITask* task)
+{
+  std::string kind = "heap task";
+  if (dynamic_cast<CGlobalTimerTask*>(task))
+    kind = "timer";
+  else if (dynamic_cast<CInputTask*>(task))
+    kind = "input";
+  else if (dynamic_cast<CVideoTask*>(task))
+    kind = "video";
+  else if (task->IsStatic())
+    kind = "task on the stack";
+  return kind + " " + std::to_string(task->runPriority);
+}
+
+// Takes the list the first pass runs, then marks every task so that the pass is the last.
+Uint32 TicksThatEndTheFirstPass()
+{
+  if (runningInFirstPass.empty() && CKernel::ms_singleton && PassIsOpen())
+  {
+    for (const CMMSmartPtr<ITask>& task : CKernel::Instance().GetRunningTasks())
+      runningInFirstPass.push_back(Describe(task.Get()));
+    sceneTree = CSceneGraph::Instance().GetRoot();
+    CKernel::Instance().KillAllTasks();
+  }
+  return CClock::GetTicks();
+}
+
+class GameAppTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    runningInFirstPass.clear();
+    sceneTree = nullptr;
+    savedTickSource = CProfileScope::tickSource;
+    CProfileScope::tickSource = TicksThatEndTheFirstPass;
+  }
+
+  void TearDown() override
+  {
+    CProfileScope::tickSource = savedTickSource;
+    // What the game keeps until the process ends; the scene graph's tree outlives the scene graph.
+    delete sceneTree;
+    CSoundManager::DestroyInstance();
+    CModelManager::DestroyInstance();
+    CLog::DestroyInstance();
+    IMMObject::SweepDeadObjects();
+  }
+
+  XServer server{800, 600};
+  ScopedWorkDir workDir;
+  Uint32 (*savedTickSource)() = nullptr;
+};
+
+TEST_F(GameAppTest, TasksRunByPriorityAndRunGameEndsWithTheHeapTasksHeldOnlyByTheApplication)
+{
+  new CGameApp;
+  char program[] = "vornWin";
+  char* argv[] = {program, nullptr};
+  testing::internal::CaptureStdout();
+  CGameApp::Instance().RunGame(1, argv);
+  const std::string console = testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(runningInFirstPass,
+            (std::vector<std::string>{"timer 10", "input 20", "task on the stack 100", "video 10000"}));
+  const std::string started = "VORN started: Creating Log Files\nstarting Settings Manager and Kernel... done.\n"
+                              "Add Video Task...\nAdd Input Task...\nAdd Timer Task...\n"
+                              "Starting Kernel Loop from VORN\n";
+  EXPECT_EQ(console.substr(0, started.size()), started);
+  // The stack task checks as it ends that no pointer holds it any more; the heap tasks have lost
+  // RunGame's pointers and the kernel's, and keep the application's.
+  CGameApp& app = CGameApp::Instance();
+  for (IMMObject* task : std::vector<IMMObject*>{app.video.Get(), app.input.Get(), app.timer.Get()})
+  {
+    EXPECT_EQ(task->GetReferenceCount(), 1);
+    EXPECT_TRUE(task->IsOnLiveList());
+  }
+  EXPECT_EQ(CProfileScope::outputHandler, nullptr);
+
+  testing::internal::CaptureStdout();
+  CGameApp::DestroyInstance();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "object died\nobject died\nobject died\n");
+}
+} // namespace
