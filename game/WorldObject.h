@@ -32,6 +32,8 @@ public:
   virtual void DrawEffect() {}
 
   std::string GetName() const { return name; }
+  // The kind test of the hot paths, without copying the name.
+  bool IsKind(const char* kind) const { return name == kind; }
   float GetX() const { return position.x; }
   float GetY() const { return position.y; }
   float GetZ() const { return position.z; }
@@ -62,6 +64,8 @@ public:
   bool CommitMove();
   // Takes the object out of its node and marks it dead; the node pointer keeps its value.
   void Kill();
+  // Puts the model's hull at the next position; false while no model is loaded.
+  bool PlaceHull();
   // Asks the weapon to fire at its rate; an object without a weapon does nothing.
   void FireWeapon();
   // The player is within 6.5 in the ground plane; false while there is no player.
@@ -91,7 +95,8 @@ public:
   // Sets the direction only; every kind sets its own speed and health before use.
   VMOB(std::string kindName, float dx, float dy, float dz);
   std::uint32_t GetObjectSize() override { return sizeof(VMOB); }
-  // Commits the next position unless a neighbour refuses it; true when the object moved.
+  // Commits the next position unless a neighbour refuses it; true when the object moved. The flag,
+  // and an object that no scene-graph node holds, commit without asking anyone.
   virtual bool Move();
   // Proposes this frame's step; an axis that would leave the open range (0, 64) stays.
   virtual void ComputeNextPosition();
@@ -108,6 +113,13 @@ public:
   std::int32_t GetHealth() const { return health; }
   void SetHealth(std::int32_t h) { health = h; }
   void ApplyDamage(std::int32_t n) { health -= n; }
+
+  // The bounding circles of the two models, this one at its next position, overlap by the margin
+  // of a tenth; false, with a console line, when either model is not loaded.
+  bool CheckRadius(CMMSmartPtr<VOB> other);
+  // The two hulls, each placed at its object's next position, touch; false when either model is
+  // not loaded.
+  bool CheckHulls(CMMSmartPtr<VOB> other);
 
   // Heads for the player, with jitter; nothing happens while there is no player.
   void SteerToPlayer();

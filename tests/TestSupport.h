@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +64,17 @@ public:
   ScopedFixedClock(const ScopedFixedClock&) = delete;
   ScopedFixedClock& operator=(const ScopedFixedClock&) = delete;
 };
+
+// Names a table row by its name field in the test's messages. A test file brings it into its own
+// namespace with `using CaseNames::operator<<;`, where argument lookup finds it.
+namespace CaseNames
+{
+template <typename Case>
+auto operator<<(std::ostream& out, const Case& c) -> decltype(out << c.name)
+{
+  return out << c.name;
+}
+} // namespace CaseNames
 
 inline std::string ReadWholeFile(const std::string& fileName)
 {

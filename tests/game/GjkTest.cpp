@@ -12,14 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 namespace
 {
-// Names a table row in the test's messages.
-template <typename Case>
-auto operator<<(std::ostream& out, const Case& c) -> decltype(out << c.name)
-{
-  return out << c.name;
-}
+using CaseNames::operator<<;
 
 struct Box
 {
