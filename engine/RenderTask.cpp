@@ -16,7 +16,6 @@ CMatrix4 CRenderTask::lightProjection;
 CMatrix4 CRenderTask::lightView;
 float CRenderTask::lightPosition[4] = {32.0f, 32.0f, 30.0f, 1.0f};
 GLuint CRenderTask::shadowTexture = 0;
-GLuint CRenderTask::towerDisplayList = 0;
 
 namespace
 {

@@ -2,6 +2,7 @@
 #define VORN_RENDERTASK_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Kernel.h"
@@ -10,6 +11,7 @@
 #include "TGAReader.h"
 #include "Vector.h"
 
+class CSceneGraphNode;
 class VOB;
 
 // One quad of the terrain mesh: its corners counter-clockwise seen from above, and its normal.
@@ -18,6 +20,10 @@ struct TerrainQuad
   Vec3 corners[4];
   Vec3 normal;
 };
+
+// Reads up to length bytes of "Resources/Maps/" + name into buffer; a shorter file leaves the rest of
+// the buffer as it was. False, with a console line, when the file cannot be opened or read.
+bool ReadHeightmapFile(unsigned char* buffer, int length, const std::string& name);
 
 // Draws one whole frame per kernel pass with OpenGL 1.x, counts the frames per second and runs the
 // level's countdown, which can lose the game.
@@ -39,12 +45,32 @@ public:
   // uploaded, at the first file that cannot be read. Needs the GL context to be current.
   bool LoadTextures();
 
-  // Every object of the world once; the ground only when drawGround is set.
+  // Every object of the world once, each by its kind name; the ground only when drawGround is set.
   void DrawObjects(bool drawGround);
-  // The water over width x height world units from the origin, at height 0.5.
+  // The outlines of the scene graph's leaves under node, flat at height 0.
+  void DrawNodeOutlines(CSceneGraphNode* node);
+
+  // The ground height under the world position, from the sample at or below it. A coordinate that is
+  // negative, not a number or too large for a sample index reads sample 0 on its axis.
+  float GetTerrainHeight(float x, float y) const;
+  // The height table from heightmapSize squared bytes, each divided by divisor.
+  void CopyHeights(const unsigned char* bytes, float divisor);
+  // Builds the heights, the mesh and the console lines for the world's current level, unless that
+  // level is built already; a level change is noticed here.
+  void BuildTerrain();
+  // The mesh through its display list, built first when the level has changed.
+  void DrawTerrain();
+  // The terrain with lighting on, which it leaves on.
+  void DrawTerrainLit();
+
+  // The water over width x height world units from the origin, at height 0.5. Afterwards unit 1
+  // textures, unit 0 does not and is the active unit.
   void DrawWater(int width, int height);
-  // Places and colours GL_LIGHT1, dimmed or at full strength; enabling it is the caller's job.
+  // Places and colours GL_LIGHT1, dimmed or at full strength, and marks it with a wire cube;
+  // enabling the light is the caller's job.
   void SetupLight(bool bDimmed);
+  // The sky faces around the origin, turned towards the player's eye. No pass draws it.
+  void DrawSkybox();
   // Turns the font's 16 x 16 glyph grid into the glyph display lists.
   void BuildGlyphLists(TextureData* font);
   // The head-up display over the finished picture.
@@ -103,6 +129,13 @@ public:
   static GLuint shadowTexture;
   // 0 until the first tower is drawn through a display list.
   static GLuint towerDisplayList;
+  // The mesh of the built level; 0 until the next draw compiles it.
+  static GLuint terrainDisplayList;
+  // 0 until the water is first drawn with display lists on.
+  static GLuint waterDisplayList;
+  // Which level the heights and mesh belong to, once one is built.
+  static bool terrainBuilt;
+  static std::int32_t terrainBuiltLevel;
 
 private:
   // Checks the two shadow extensions; prints the line when either is missing.

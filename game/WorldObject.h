@@ -105,6 +105,8 @@ public:
   // True when other blocks the proposed move; may rewrite the next position to slide.
   virtual bool Collide(CMMSmartPtr<VOB> other);
   virtual void AddWaypoint(float x, float y, float z);
+  // The waypoints given so far, in order; only an enemy keeps any.
+  virtual std::vector<Vec3> GetPath() const { return {}; }
 
   Vec3 GetDirection() const { return direction; }
   void SetDirection(float x, float y, float z) { direction = Vec3(x, y, z); }

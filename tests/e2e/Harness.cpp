@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include <GL/freeglut.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -164,11 +165,22 @@ GLWindow::GLWindow(int width, int height) : server(width, height)
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
   bOpen = SDL_SetVideoMode(width, height, 16, SDL_OPENGL) != nullptr;
   if (!bOpen)
+  {
     error = SDL_GetError();
+    return;
+  }
+  // The game's shapes come from GLUT, which ends the process when it was never initialised. It
+  // talks to this window's server, so it ends with the window.
+  char name[] = "vorn_e2e_tests";
+  char* arguments[] = {name, nullptr};
+  int count = 1;
+  glutInit(&count, arguments);
 }
 
 GLWindow::~GLWindow()
 {
+  if (glutGet(GLUT_INIT_STATE))
+    glutExit();
   SDL_Quit();
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,9 @@
 void PrintTo(RenderVariant variant, std::ostream* os);
 
 // The render task's set-up and frame in a real GL window under Xvfb, in each variant, with a scene
-// the test builds: a flat slab, a tall box beside the player casting a shadow onto the slab, and the
-// player's own small box. No texture files exist, so every texture stays unloaded.
+// the test builds: a flat slab standing out of the water, a tall box beside the player casting a
+// shadow onto the slab, and the player's own small box. No texture files exist, so every texture
+// stays unloaded and the water is plain grey.
 namespace
 {
 const int screenWidth = 800;
@@ -103,7 +105,7 @@ CMMSmartPtr<VOB> AddBox(FrameStore& store, const std::string& kind, float x, flo
 
 void BuildScene(FrameStore& store)
 {
-  AddBox(store, "map.wall", 36.0f, 32.0f, Vec3(8.0f, 8.0f, 0.1f));
+  AddBox(store, "map.wall", 36.0f, 32.0f, Vec3(8.0f, 8.0f, 0.35f));
   AddBox(store, "map.wall", 40.0f, 32.0f, Vec3(1.0f, 1.0f, 2.0f));
   // Seen by the light, out of the camera's sight.
   AddBox(store, "map.wall", 10.0f, 10.0f, Vec3(1.0f, 1.0f, 1.0f));
@@ -135,13 +137,20 @@ bool IsBlack(const unsigned char* p)
   return p[0] == 0 && p[1] == 0 && p[2] == 0;
 }
 
-int CountBlack(const Rgba& image, int left, int right, int top, int bottom)
+// Pixels of the region whose red, green and blue equal colour's.
+int CountColour(const Rgba& image, const unsigned char* colour, int left, int right, int top, int bottom)
 {
-  int black = 0;
+  int count = 0;
   for (int row = top; row <= bottom; ++row)
     for (int x = left; x <= right; ++x)
-      black += IsBlack(image.At(x, row)) ? 1 : 0;
-  return black;
+      count += std::equal(colour, colour + 3, image.At(x, row)) ? 1 : 0;
+  return count;
+}
+
+int CountBlack(const Rgba& image, int left, int right, int top, int bottom)
+{
+  const unsigned char black[3] = {0, 0, 0};
+  return CountColour(image, black, left, right, top, bottom);
 }
 
 // What the shadow-map view region of a screenshot holds: x 0 to 511, rows 88 to 583.
@@ -329,9 +338,12 @@ TEST_P(RenderFrameTest, FrameDrawsTheSceneAndOnlyTheShadowVariantsDarkenWhatTheL
   // The lit slab beside the shadow, nearer the light.
   EXPECT_EQ(CountBlack(image, shadowLeft - 120, shadowRight - 120, shadowTop, shadowBottom), 0);
   EXPECT_FALSE(IsBlack(image.At(400, 300))) << "the player's box";
-  // The shadow pass draws the far box into the lower-left corner, where the camera sees nothing.
+  // The shadow pass draws the far box into the lower-left corner, where the camera sees only the
+  // water.
   const int farBoxArea = 28 * 28;
-  EXPECT_EQ(CountBlack(image, 55, 82, 517, 544), farBoxArea) << "the shadow pass wrote colours";
+  const unsigned char* water = image.At(20, 20);
+  EXPECT_FALSE(IsBlack(water));
+  EXPECT_EQ(CountColour(image, water, 55, 82, 517, 544), farBoxArea) << "the shadow pass wrote colours";
   ShowFrame();
 }
 
