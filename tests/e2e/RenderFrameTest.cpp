@@ -12,15 +12,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "BackBufferImage.h"
 #include "Harness.h"
 #include "RenderTask.h"
+#include "RenderTestSupport.h"
 #include "TestSupport.h"
 #include "World.h"
 #include "game/TestModels.h"
 #include "game/WorldFixture.h"
-
-// Names the variant in test names and messages.
-void PrintTo(RenderVariant variant, std::ostream* os);
 
 // The render task's set-up and frame in a real GL window under Xvfb, in each variant, with a scene
 // the test builds: a flat slab standing out of the water, a tall box beside the player casting a
@@ -43,58 +42,6 @@ const int shadowRight = 601;
 const int shadowTop = 280;
 const int shadowBottom = 320;
 
-std::string VariantName(RenderVariant variant)
-{
-  switch (variant)
-  {
-  case RenderVariant::Strict:
-    return "strict";
-  case RenderVariant::Tolerant:
-    return "tolerant";
-  case RenderVariant::Shadowless:
-    break;
-  }
-  return "shadowless";
-}
-
-// A box of the given half sizes in world units, centred on the origin, each face with its own
-// outward normal and wound counter-clockwise seen from outside.
-CModel MakeBoxModel(FrameStore& store, float halfX, float halfY, float halfZ)
-{
-  struct Face
-  {
-    Vec3 normal;
-    Vec3 u;
-    Vec3 v;
-  };
-  const Face faces[] = {{Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0)}, {Vec3(0, 0, -1), Vec3(0, 1, 0), Vec3(1, 0, 0)},
-                        {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)}, {Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)},
-                        {Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(1, 0, 0)}, {Vec3(0, -1, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)}};
-  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  // Model units are twenty to the world unit.
-  const Vec3 scale(20.0f * halfX, 20.0f * halfY, 20.0f * halfZ);
-  std::vector<Vec3> vertices;
-  std::vector<Vec3> normals;
-  std::vector<ModelTriangle> triangles;
-  for (const Face& face : faces)
-  {
-    const int first = static_cast<int>(vertices.size());
-    for (const auto& c : corners)
-    {
-      const Vec3 p = face.normal + face.u * c[0] + face.v * c[1];
-      vertices.push_back(Vec3(p.x * scale.x, p.y * scale.y, p.z * scale.z));
-      normals.push_back(face.normal);
-    }
-    triangles.push_back({{first, first + 1, first + 2}, {0, 1, 2}});
-    triangles.push_back({{first + 2, first + 3, first}, {2, 3, 0}});
-  }
-  ModelFrame frame = MakeFrame(vertices, normals);
-  SetTriangles(frame, triangles, {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}});
-  std::vector<ModelFrame> frames;
-  frames.push_back(std::move(frame));
-  return MakeModel(store, std::move(frames), {});
-}
-
 CMMSmartPtr<VOB> AddBox(FrameStore& store, const std::string& kind, float x, float y, Vec3 half)
 {
   CMMSmartPtr<VOB> box = Place<VOB>(x, y, 0.0f, kind);
@@ -112,33 +59,8 @@ void BuildScene(FrameStore& store)
   CWorld::Instance().SetEntity(AddBox(store, "player", 36.0f, 32.0f, Vec3(0.4f, 0.4f, 0.5f)), CWorld::playerSlot);
 }
 
-struct Rgba
-{
-  std::vector<unsigned char> bytes;
-
-  // Screenshot coordinates: rows from the top.
-  const unsigned char* At(int x, int row) const { return &bytes[((screenHeight - 1 - row) * screenWidth + x) * 4]; }
-};
-
-// The back buffer as the next swap will show it.
-Rgba ReadBackBuffer()
-{
-  Rgba image;
-  image.bytes.resize(screenWidth * screenHeight * 4);
-  glFinish();
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, screenWidth, screenHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.bytes.data());
-  return image;
-}
-
-bool IsBlack(const unsigned char* p)
-{
-  return p[0] == 0 && p[1] == 0 && p[2] == 0;
-}
-
 // Pixels of the region whose red, green and blue equal colour's.
-int CountColour(const Rgba& image, const unsigned char* colour, int left, int right, int top, int bottom)
+int CountColour(const BackBufferImage& image, const unsigned char* colour, int left, int right, int top, int bottom)
 {
   int count = 0;
   for (int row = top; row <= bottom; ++row)
@@ -147,7 +69,7 @@ int CountColour(const Rgba& image, const unsigned char* colour, int left, int ri
   return count;
 }
 
-int CountBlack(const Rgba& image, int left, int right, int top, int bottom)
+int CountBlack(const BackBufferImage& image, int left, int right, int top, int bottom)
 {
   const unsigned char black[3] = {0, 0, 0};
   return CountColour(image, black, left, right, top, bottom);
@@ -187,11 +109,6 @@ ViewRegion ReadViewRegion(const Image& shot)
 
 } // namespace
 
-void PrintTo(RenderVariant variant, std::ostream* os)
-{
-  *os << VariantName(variant);
-}
-
 namespace
 {
 class RenderFrameTest : public GLWindowSuite<::testing::TestWithParam<RenderVariant>>
@@ -201,9 +118,8 @@ protected:
   {
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
     new CWorld;
-    // The game makes one task per run: a shadow texture of an earlier test's task must not reach a
-    // shadowless one.
-    CRenderTask::shadowTexture = 0;
+    // A shadow texture of an earlier test's task must not reach a shadowless one.
+    ForgetRendererGLObjects();
     ASSERT_EQ(glewInit(), GLEW_OK);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -313,7 +229,7 @@ TEST_P(RenderFrameTest, FrameDrawsTheSceneAndOnlyTheShadowVariantsDarkenWhatTheL
 {
   ASSERT_TRUE(bStarted);
   task->Tick();
-  const Rgba image = ReadBackBuffer();
+  const BackBufferImage image = ReadBackBufferImage();
   std::set<unsigned> colours;
   int drawn = 0;
   for (int row = 0; row <= lastSceneRow; ++row)
@@ -322,7 +238,7 @@ TEST_P(RenderFrameTest, FrameDrawsTheSceneAndOnlyTheShadowVariantsDarkenWhatTheL
     {
       const unsigned char* p = image.At(x, row);
       colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
-      drawn += IsBlack(p) ? 0 : 1;
+      drawn += IsExactlyBlack(p) ? 0 : 1;
     }
   }
   EXPECT_GE(colours.size(), 5u);
@@ -337,12 +253,12 @@ TEST_P(RenderFrameTest, FrameDrawsTheSceneAndOnlyTheShadowVariantsDarkenWhatTheL
     EXPECT_EQ(black, 0) << "no shadow map, no shadow";
   // The lit slab beside the shadow, nearer the light.
   EXPECT_EQ(CountBlack(image, shadowLeft - 120, shadowRight - 120, shadowTop, shadowBottom), 0);
-  EXPECT_FALSE(IsBlack(image.At(400, 300))) << "the player's box";
+  EXPECT_FALSE(IsExactlyBlack(image.At(400, 300))) << "the player's box";
   // The shadow pass draws the far box into the lower-left corner, where the camera sees only the
   // water.
   const int farBoxArea = 28 * 28;
   const unsigned char* water = image.At(20, 20);
-  EXPECT_FALSE(IsBlack(water));
+  EXPECT_FALSE(IsExactlyBlack(water));
   EXPECT_EQ(CountColour(image, water, 55, 82, 517, 544), farBoxArea) << "the shadow pass wrote colours";
   ShowFrame();
 }
@@ -409,8 +325,8 @@ TEST_P(RenderFrameTest, WireframeToggleDrawsTheFrameInLines)
   glGetIntegerv(GL_POLYGON_MODE, polygonModes);
   EXPECT_EQ(polygonModes[0], GL_LINE);
   EXPECT_EQ(polygonModes[1], GL_LINE);
-  const Rgba image = ReadBackBuffer();
-  EXPECT_TRUE(IsBlack(image.At(250, 200))) << "inside the slab's outline";
+  const BackBufferImage image = ReadBackBufferImage();
+  EXPECT_TRUE(IsExactlyBlack(image.At(250, 200))) << "inside the slab's outline";
   ShowFrame();
 }
 
@@ -434,7 +350,7 @@ TEST_P(RenderFrameTest, ShadowMapViewShowsTheLightsDepthInGreyOrTheEmptyBufferIn
     EXPECT_EQ(region.black, 512 * (lastSceneRow - 88 + 1)) << "the read-back is zero-filled";
   }
   // Beside the view the scene shows as always.
-  EXPECT_FALSE(IsBlack(shot.At(600, 200)));
+  EXPECT_FALSE(IsExactlyBlack(shot.At(600, 200)));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderFrameTest,
@@ -469,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderFrameTest,
   for (RenderVariant variant : {RenderVariant::Strict, RenderVariant::Tolerant, RenderVariant::Shadowless})
   {
     const std::string name = VariantName(variant) + ": ";
-    CRenderTask::shadowTexture = 0;
+    ForgetRendererGLObjects();
     CRenderTask task(variant);
     testing::internal::CaptureStdout();
     const bool bStarted = task.Init();
@@ -484,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderFrameTest,
     check(output == std::string(extensionLine) + missingTexturesOutput, name + "printed " + output);
     check(!glWindowPos2f && glWindowPos2fARB, name + "the override left the core glWindowPos2f in place");
     task.Tick();
-    const ViewRegion region = ReadViewRegion(ReadBackBuffer());
+    const ViewRegion region = ReadViewRegion(ReadBackBufferImage());
     if (variant == RenderVariant::Tolerant)
       check(region.white > 100000 && region.grey > 15000, name + "no depth image in the view");
     else

@@ -94,6 +94,44 @@ inline CModel MakeCubeModel(FrameStore& store, float halfEdge)
   return MakeModel(store, std::move(frames), {});
 }
 
+// A box of the given half sizes in world units, centred on the origin, each face with its own
+// outward normal and wound counter-clockwise seen from outside.
+inline CModel MakeBoxModel(FrameStore& store, float halfX, float halfY, float halfZ)
+{
+  struct Face
+  {
+    Vec3 normal;
+    Vec3 u;
+    Vec3 v;
+  };
+  const Face faces[] = {{Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0)}, {Vec3(0, 0, -1), Vec3(0, 1, 0), Vec3(1, 0, 0)},
+                        {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)}, {Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)},
+                        {Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(1, 0, 0)}, {Vec3(0, -1, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)}};
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  // Model units are twenty to the world unit.
+  const Vec3 scale(20.0f * halfX, 20.0f * halfY, 20.0f * halfZ);
+  std::vector<Vec3> vertices;
+  std::vector<Vec3> normals;
+  std::vector<ModelTriangle> triangles;
+  for (const Face& face : faces)
+  {
+    const int first = static_cast<int>(vertices.size());
+    for (const auto& c : corners)
+    {
+      const Vec3 p = face.normal + face.u * c[0] + face.v * c[1];
+      vertices.push_back(Vec3(p.x * scale.x, p.y * scale.y, p.z * scale.z));
+      normals.push_back(face.normal);
+    }
+    triangles.push_back({{first, first + 1, first + 2}, {0, 1, 2}});
+    triangles.push_back({{first + 2, first + 3, first}, {2, 3, 0}});
+  }
+  ModelFrame frame = MakeFrame(vertices, normals);
+  SetTriangles(frame, triangles, {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}});
+  std::vector<ModelFrame> frames;
+  frames.push_back(std::move(frame));
+  return MakeModel(store, std::move(frames), {});
+}
+
 // A square in the x-y plane at z = 0, from (left, bottom) to (right, top), model units; two triangles.
 inline ModelFrame MakeSquareFrame(float left, float bottom, float right, float top, Vec3 normal)
 {

@@ -1,0 +1,41 @@
+#ifndef VORN_TESTS_E2E_RENDERTESTSUPPORT_H
+#define VORN_TESTS_E2E_RENDERTESTSUPPORT_H
+
+#include <ostream>
+#include <string>
+
+#include "RenderTask.h"
+
+// The renderer keeps its GL objects in statics, made once for the one render task of a run. A test
+// that makes another task, or a new window with a new GL context where the old names mean nothing,
+// starts again from none.
+inline void ForgetRendererGLObjects()
+{
+  CRenderTask::shadowTexture = 0;
+  CRenderTask::towerDisplayList = 0;
+  CRenderTask::terrainDisplayList = 0;
+  CRenderTask::waterDisplayList = 0;
+  CRenderTask::terrainBuilt = false;
+}
+
+inline std::string VariantName(RenderVariant variant)
+{
+  switch (variant)
+  {
+  case RenderVariant::Strict:
+    return "strict";
+  case RenderVariant::Tolerant:
+    return "tolerant";
+  case RenderVariant::Shadowless:
+    break;
+  }
+  return "shadowless";
+}
+
+// Names the variant in test names and messages.
+inline void PrintTo(RenderVariant variant, std::ostream* os)
+{
+  *os << VariantName(variant);
+}
+
+#endif
