@@ -13,6 +13,7 @@
 #include "BackBufferImage.h"
 #include "Harness.h"
 #include "ModelManager.h"
+#include "Projectile.h"
 #include "RenderTask.h"
 #include "RenderTestSupport.h"
 #include "SceneGraph.h"
@@ -324,6 +325,21 @@ TEST_P(SceneDrawTest, PoolShowsTheEnemysReflectionUnderTheWater)
   EXPECT_TRUE(IsPoolBlue(image.At(185, 186)));
 }
 
+// Without the water's stencil the dim pass draws the pool's floor under the water, and the mirrored
+// enemy lies below that floor.
+TEST_P(SceneDrawTest, WithoutReflectionsThePoolShowsItsFloorAndNoReflection)
+{
+  ASSERT_TRUE(bStarted);
+  CWorld::Instance().FlipToggle(DisplayToggle::Reflections);
+  const BackBufferImage image = DrawFrame();
+  for (const auto& spot : {std::make_pair(168, 186), std::make_pair(225, 215)})
+  {
+    const unsigned char* p = image.At(spot.first, spot.second);
+    EXPECT_TRUE(p[0] == 0 && p[1] > 20 && p[2] > 60)
+        << spot.first << "," << spot.second << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+  }
+}
+
 // The wall block stands between the player and the light: its shadow falls on the ground west of
 // it, x 23.2 to 23.5, columns 503 to 512.
 TEST_P(SceneDrawTest, ShadowsOnTheGroundAreExactlyBlackOnlyWithAShadowMap)
@@ -408,6 +424,36 @@ TEST_P(SceneDrawTest, AnimationsAdvanceOncePerDrawingPass)
   CGlobalTimerTask::frameSeconds = 0.125f;
   DrawFrame();
   EXPECT_EQ(model->elapsed, HasShadowMap() ? 0.5f : 0.375f);
+}
+
+// Shots in flight over the ground west of the player, and the toggles that draw the scene graph's
+// leaves, the bounding boxes and the enemy's path over the level.
+TEST_P(SceneDrawTest, ShotsAndTheDebugTogglesShowOverTheLevel)
+{
+  ASSERT_TRUE(bStarted);
+  CWorld& world = CWorld::Instance();
+  CMMSmartPtr<VMOB> laser =
+      Place<CLaserMGProjectile>(17.0f, 30.0f, 1.0f, "projectile.lasermg", "player", 1.0f, 0.0f, 0.0f).Get();
+  CMMSmartPtr<VMOB> pellet =
+      Place<CLaserShotgunProjectile>(17.0f, 33.0f, 1.0f, "projectile.shotgun", "player", 1.0f, 0.0f, 0.0f).Get();
+  CMMSmartPtr<VMOB> rocket =
+      Place<CRocketProjectile>(17.0f, 35.0f, 1.0f, "projectile.rocket", "player", 1.0f, 0.0f, 0.0f).Get();
+  for (const CMMSmartPtr<VMOB>& shot : {laser, pellet, rocket})
+    world.AddMovingObject(shot);
+  const BackBufferImage plain = DrawFrame();
+  // The rocket's sphere, 0.2 across at 1 over the ground, white under the light.
+  const unsigned char* sphere = plain.At(300, 225);
+  EXPECT_TRUE(sphere[0] > 100 && sphere[0] == sphere[1]) << int(sphere[0]) << " " << int(sphere[1]);
+
+  for (int toggle : {DisplayToggle::SceneGraph, DisplayToggle::BoundingBoxes, DisplayToggle::EnemyPaths})
+    world.FlipToggle(toggle);
+  const BackBufferImage debug = DrawFrame();
+  // The leaves' outlines stand 3 over the field's plane: the line at y 32 crosses the middle row
+  // between the player and the walls.
+  int outline = 0;
+  for (int x = 420; x < 500; ++x)
+    outline += plain.At(x, 300)[0] != debug.At(x, 300)[0] ? 1 : 0;
+  EXPECT_GT(outline, 60);
 }
 } // namespace
 
