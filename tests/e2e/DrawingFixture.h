@@ -9,13 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "Harness.h"
-#include "ModelManager.h"
 #include "RenderTask.h"
 #include "RenderTestSupport.h"
-#include "SceneGraph.h"
 #include "TestSupport.h"
-#include "TimerTask.h"
-#include "World.h"
 
 // One vertex that GL's feedback mode handed back, in world coordinates.
 struct FeedbackVertex
@@ -44,28 +40,8 @@ protected:
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
     ASSERT_EQ(glewInit(), GLEW_OK);
     ForgetRendererGLObjects();
-    savedFrameSeconds = CGlobalTimerTask::frameSeconds;
-    CGlobalTimerTask::frameSeconds = 0.0f;
-    new CWorld;
-    new CSceneGraph;
-    new CModelManager;
     task = new CRenderTask(RenderVariant::Tolerant);
     ResetState();
-  }
-
-  void TearDown() override
-  {
-    if (!window->IsOpen())
-      return;
-    testing::internal::CaptureStdout();
-    task = nullptr;
-    CSceneGraph::Instance().ReleaseTree();
-    CSceneGraph::DestroyInstance();
-    CWorld::DestroyInstance();
-    IMMObject::SweepDeadObjects();
-    CModelManager::DestroyInstance();
-    testing::internal::GetCapturedStdout();
-    CGlobalTimerTask::frameSeconds = savedFrameSeconds;
   }
 
   // Nothing culled, nothing textured or lit, unit 0 active, and a projection under which window
@@ -173,8 +149,8 @@ protected:
 
   ScopedWorkDir dir;
   ScopedFixedClock clock{10000};
+  ScopedRenderWorld world;
   CMMSmartPtr<CRenderTask> task;
-  float savedFrameSeconds = 0.0f;
 };
 
 #endif

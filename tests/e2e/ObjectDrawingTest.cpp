@@ -20,18 +20,6 @@ const float groundHeight = 2.0f;
 const float objectX = 10.0f;
 const float objectY = 20.0f;
 
-// Keeps its waypoints and shows them, as an enemy does.
-class PathKeeper : public VMOB
-{
-public:
-  PathKeeper() : VMOB("enemy", 0.0f, 0.0f, 0.0f) {}
-  void AddWaypoint(float x, float y, float z) override { path.push_back(Vec3(x, y, z)); }
-  std::vector<Vec3> GetPath() const override { return path; }
-
-private:
-  std::vector<Vec3> path;
-};
-
 // A flat triangle pointing from the origin along +x, one world unit long: shows how a model is turned.
 CModel MakeArrowModel(FrameStore& store)
 {

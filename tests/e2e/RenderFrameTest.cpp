@@ -118,16 +118,7 @@ protected:
   {
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
     new CWorld;
-    // A shadow texture of an earlier test's task must not reach a shadowless one.
-    ForgetRendererGLObjects();
-    ASSERT_EQ(glewInit(), GLEW_OK);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    task = new CRenderTask(GetParam());
-    testing::internal::CaptureStdout();
-    bStarted = task->Init();
-    initOutput = testing::internal::GetCapturedStdout();
+    task = StartRenderTask(GetParam(), &bStarted, &initOutput);
     BuildScene(store);
   }
 

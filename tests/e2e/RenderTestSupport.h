@@ -3,8 +3,16 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include "ModelManager.h"
 #include "RenderTask.h"
+#include "SceneGraph.h"
+#include "TimerTask.h"
+#include "World.h"
 
 // The renderer keeps its GL objects in statics, made once for the one render task of a run. A test
 // that makes another task, or a new window with a new GL context where the old names mean nothing,
@@ -16,6 +24,22 @@ inline void ForgetRendererGLObjects()
   CRenderTask::terrainDisplayList = 0;
   CRenderTask::waterDisplayList = 0;
   CRenderTask::terrainBuilt = false;
+}
+
+// A render task of the variant, started in the current GL window as the kernel starts it, from no
+// GL objects of earlier tasks; what its start printed goes to output.
+inline CMMSmartPtr<CRenderTask> StartRenderTask(RenderVariant variant, bool* bStarted, std::string* output)
+{
+  ForgetRendererGLObjects();
+  EXPECT_EQ(glewInit(), GLEW_OK);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  CMMSmartPtr<CRenderTask> task(new CRenderTask(variant));
+  testing::internal::CaptureStdout();
+  *bStarted = task->Init();
+  *output = testing::internal::GetCapturedStdout();
+  return task;
 }
 
 inline std::string VariantName(RenderVariant variant)
@@ -37,5 +61,50 @@ inline void PrintTo(RenderVariant variant, std::ostream* os)
 {
   *os << VariantName(variant);
 }
+
+// A world, a scene graph and a model manager for the life of the object, with the frame time at 0 so
+// that nothing animates; every object made meanwhile is swept afterwards. Whatever holds objects
+// must let them go first.
+class ScopedRenderWorld
+{
+public:
+  ScopedRenderWorld() : savedFrameSeconds(CGlobalTimerTask::frameSeconds)
+  {
+    CGlobalTimerTask::frameSeconds = 0.0f;
+    new CWorld;
+    new CSceneGraph;
+    new CModelManager;
+  }
+
+  ~ScopedRenderWorld()
+  {
+    testing::internal::CaptureStdout();
+    CSceneGraph::Instance().ReleaseTree();
+    CSceneGraph::DestroyInstance();
+    CWorld::DestroyInstance();
+    IMMObject::SweepDeadObjects();
+    CModelManager::DestroyInstance();
+    testing::internal::GetCapturedStdout();
+    CGlobalTimerTask::frameSeconds = savedFrameSeconds;
+  }
+
+  ScopedRenderWorld(const ScopedRenderWorld&) = delete;
+  ScopedRenderWorld& operator=(const ScopedRenderWorld&) = delete;
+
+private:
+  float savedFrameSeconds;
+};
+
+// Keeps its waypoints and shows them, as an enemy does.
+class PathKeeper : public VMOB
+{
+public:
+  PathKeeper() : VMOB("enemy", 0.0f, 0.0f, 0.0f) {}
+  void AddWaypoint(float x, float y, float z) override { path.push_back(Vec3(x, y, z)); }
+  std::vector<Vec3> GetPath() const override { return path; }
+
+private:
+  std::vector<Vec3> path;
+};
 
 #endif

@@ -110,18 +110,6 @@ void WriteResources()
   WriteHeightmap();
 }
 
-// Keeps its waypoints and shows them, as an enemy does.
-class PathKeeper : public VMOB
-{
-public:
-  PathKeeper() : VMOB("enemy", 0.0f, 0.0f, 0.0f) {}
-  void AddWaypoint(float x, float y, float z) override { path.push_back(Vec3(x, y, z)); }
-  std::vector<Vec3> GetPath() const override { return path; }
-
-private:
-  std::vector<Vec3> path;
-};
-
 struct Scene
 {
   CMMSmartPtr<VOB> player;
@@ -227,35 +215,12 @@ protected:
   {
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
     WriteResources();
-    ForgetRendererGLObjects();
-    ASSERT_EQ(glewInit(), GLEW_OK);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    savedFrameSeconds = CGlobalTimerTask::frameSeconds;
-    CGlobalTimerTask::frameSeconds = 0.0f;
-    new CWorld;
-    new CSceneGraph;
-    new CModelManager;
-    task = new CRenderTask(GetParam());
+    std::string output;
+    task = StartRenderTask(GetParam(), &bStarted, &output);
+    ASSERT_EQ(output.find("error loading texture"), std::string::npos) << output;
     testing::internal::CaptureStdout();
-    bStarted = task->Init();
     scene = PlaceScene(store);
     testing::internal::GetCapturedStdout();
-  }
-
-  void TearDown() override
-  {
-    testing::internal::CaptureStdout();
-    task = nullptr;
-    scene = Scene();
-    CSceneGraph::Instance().ReleaseTree();
-    CSceneGraph::DestroyInstance();
-    CWorld::DestroyInstance();
-    IMMObject::SweepDeadObjects();
-    CModelManager::DestroyInstance();
-    testing::internal::GetCapturedStdout();
-    CGlobalTimerTask::frameSeconds = savedFrameSeconds;
   }
 
   // One frame, read before its swap; then shown, so that a person can keep the screenshot.
@@ -275,11 +240,11 @@ protected:
   ScopedWorkDir dir;
   ScopedFixedClock clock{10000};
   FrameStore store;
+  ScopedRenderWorld world;
   CMMSmartPtr<CRenderTask> task;
   Scene scene;
   bool bStarted = false;
   std::string frameOutput;
-  float savedFrameSeconds = 0.0f;
 };
 
 TEST_P(SceneDrawTest, WallsStandInTheirColumnsThePoolIsBlueAndThePlayerIsInTheMiddle)
