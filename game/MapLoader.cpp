@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "Console.h"
 #include "Enemy.h"
 #include "Flag.h"
@@ -148,11 +150,24 @@ void PlaceCell(LoadState& state, int cell, int column, int row)
     break;
   }
 }
+// The file for reading; null when there is none to read. Here a folder opens like a file and then
+// reads as empty, where the game's own platform refuses it.
+std::FILE* OpenMapFile(const std::string& path)
+{
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  struct stat status;
+  if (file && (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)))
+  {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
 } // namespace
 
 void CMapLoader::LoadMap(std::string path)
 {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenMapFile(path);
   if (!file)
   {
     PrintLine(("Loading Map " + path + " failed").c_str());

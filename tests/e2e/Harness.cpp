@@ -185,7 +185,7 @@ ScreenImage CaptureScreen(const std::string& display, int width, int height)
   return image;
 }
 
-const std::string RunFolder::emptySelectMap = MapText().Set(32, 32, 's').Text();
+const std::string RunFolder::emptySelectMap = MapText().Set(16, 16, 's').Text();
 
 RunFolder::RunFolder()
 {

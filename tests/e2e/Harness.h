@@ -79,7 +79,7 @@ ScreenImage CaptureScreen(const std::string& display, int width, int height);
 // A scratch copy of the run folder for one run of the game, removed afterwards. The console output
 // goes beside it, so the folder holds only what the game itself writes. Its selection map is the
 // test's own, whatever maps the project's Resources hold: an empty field with only the player's
-// spawning point, at (32, 32), until the test writes another.
+// spawning point, at (16, 16), until the test writes another.
 class RunFolder
 {
 public:

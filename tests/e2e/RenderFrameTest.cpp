@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "Harness.h"
+#include "ModelManager.h"
+#include "Player.h"
 #include "RenderTask.h"
 #include "TestSupport.h"
 #include "World.h"
@@ -93,21 +95,24 @@ CModel MakeBoxModel(FrameStore& store, float halfX, float halfY, float halfZ)
   return MakeModel(store, std::move(frames), {});
 }
 
-CMMSmartPtr<VOB> AddBox(FrameStore& store, const std::string& kind, float x, float y, Vec3 half)
+// A T made of args, standing at (x, y, 0) with a box for its model.
+template <typename T = VOB, typename... Args>
+CMMSmartPtr<VOB> AddBox(FrameStore& store, float x, float y, Vec3 half, Args... args)
 {
-  CMMSmartPtr<VOB> box = Place<VOB>(x, y, 0.0f, kind);
+  CMMSmartPtr<VOB> box = Place<T>(x, y, 0.0f, args...).Get();
   *box->GetModel() = MakeBoxModel(store, half.x, half.y, half.z);
   CWorld::Instance().AddObject(box);
   return box;
 }
 
+// Needs a model manager for the player, whose own model file is missing here.
 void BuildScene(FrameStore& store)
 {
-  AddBox(store, "map.wall", 36.0f, 32.0f, Vec3(8.0f, 8.0f, 0.1f));
-  AddBox(store, "map.wall", 40.0f, 32.0f, Vec3(1.0f, 1.0f, 2.0f));
+  AddBox(store, 36.0f, 32.0f, Vec3(8.0f, 8.0f, 0.1f), "map.wall");
+  AddBox(store, 40.0f, 32.0f, Vec3(1.0f, 1.0f, 2.0f), "map.wall");
   // Seen by the light, out of the camera's sight.
-  AddBox(store, "map.wall", 10.0f, 10.0f, Vec3(1.0f, 1.0f, 1.0f));
-  CWorld::Instance().SetEntity(AddBox(store, "player", 36.0f, 32.0f, Vec3(0.4f, 0.4f, 0.5f)), CWorld::playerSlot);
+  AddBox(store, 10.0f, 10.0f, Vec3(1.0f, 1.0f, 1.0f), "map.wall");
+  CWorld::Instance().SetEntity(AddBox<Player>(store, 36.0f, 32.0f, Vec3(0.4f, 0.4f, 0.5f)), CWorld::playerSlot);
 }
 
 struct Rgba
@@ -203,6 +208,7 @@ protected:
     testing::internal::CaptureStdout();
     bStarted = task->Init();
     initOutput = testing::internal::GetCapturedStdout();
+    new CModelManager;
     BuildScene(store);
   }
 
@@ -212,6 +218,7 @@ protected:
     task = nullptr;
     CWorld::DestroyInstance();
     IMMObject::SweepDeadObjects();
+    CModelManager::DestroyInstance();
     testing::internal::GetCapturedStdout();
   }
 
@@ -451,6 +458,7 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderFrameTest,
   }
   ScopedWorkDir dir;
   new CWorld;
+  new CModelManager;
   FrameStore store;
   BuildScene(store);
   CWorld::Instance().FlipToggle(DisplayToggle::ShadowMap);
