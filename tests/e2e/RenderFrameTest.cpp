@@ -381,6 +381,16 @@ TEST_P(RenderFrameTest, FrameLeavesTheStateThatTheNextFrameAndTheDisplayStartFro
   EXPECT_NEAR(plane[3], 0.0f, 1e-4f);
 }
 
+TEST_P(RenderFrameTest, CameraLooksDownFromThePlayersEye)
+{
+  ASSERT_TRUE(bStarted);
+  Player::FromWorld()->SetCameraOffsetZ(12.0f);
+  task->Tick();
+  CMatrix4 view;
+  glGetFloatv(GL_MODELVIEW_MATRIX, view.GetArray());
+  ExpectMatrixNear(view, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -36, -32, -12, 1});
+}
+
 TEST_P(RenderFrameTest, WithoutAPlayerTheCameraStaysAtTheOriginAndTheFrameGoesOn)
 {
   ASSERT_TRUE(bStarted);

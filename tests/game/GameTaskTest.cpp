@@ -173,6 +173,17 @@ TEST_F(GameTaskTest, LevelWithoutEnemiesIsWonAtTheFirstTickAfterItsLoadAndEveryT
   EXPECT_EQ(World().GetGameState(), GameState::Won);
 }
 
+TEST_F(GameTaskTest, WinTestReadsTheLevelLoadedLastNotTheOneAskedFor)
+{
+  StartOnEmptySelectionMap();
+  // No spawning point: nothing on the new level puts the game back into play.
+  WriteMap(1, MapText().Set(30, 30, 'e'));
+  World().SetLevel(1);
+  Tick();
+  EXPECT_EQ(World().GetGameState(), GameState::Playing) << "the selection map was still the level loaded last";
+  EXPECT_EQ(World().GetEnemyCount(), 1);
+}
+
 TEST_F(GameTaskTest, LevelIsWonAtTheTickAfterItsLastEnemyIsGone)
 {
   StartOnEmptySelectionMap();
