@@ -59,6 +59,14 @@ protected:
 
   static void WriteMap(int level, const MapText& map) { WriteWholeFile(TestTask::MapFileOfLevel(level), map.Text()); }
 
+  // Asks for the level with this map and ticks once, which loads it.
+  void ChangeTo(int level, const MapText& map)
+  {
+    WriteMap(level, map);
+    World().SetLevel(level);
+    Tick();
+  }
+
   bool Init()
   {
     testing::internal::CaptureStdout();
@@ -162,9 +170,7 @@ TEST_F(GameTaskTest, EachTickRunsInsideTheGameTaskProfileSample)
 TEST_F(GameTaskTest, LevelWithoutEnemiesIsWonAtTheFirstTickAfterItsLoadAndEveryTickAfter)
 {
   StartOnEmptySelectionMap();
-  WriteMap(1, MapText().Set(20, 20, 's'));
-  World().SetLevel(1);
-  Tick();
+  ChangeTo(1, MapText().Set(20, 20, 's'));
   EXPECT_EQ(World().GetGameState(), GameState::Playing) << "the loading tick tests the level loaded before";
   Tick();
   EXPECT_EQ(World().GetGameState(), GameState::Won);
@@ -177,9 +183,7 @@ TEST_F(GameTaskTest, WinTestReadsTheLevelLoadedLastNotTheOneAskedFor)
 {
   StartOnEmptySelectionMap();
   // No spawning point: nothing on the new level puts the game back into play.
-  WriteMap(1, MapText().Set(30, 30, 'e'));
-  World().SetLevel(1);
-  Tick();
+  ChangeTo(1, MapText().Set(30, 30, 'e'));
   EXPECT_EQ(World().GetGameState(), GameState::Playing) << "the selection map was still the level loaded last";
   EXPECT_EQ(World().GetEnemyCount(), 1);
 }
@@ -187,9 +191,7 @@ TEST_F(GameTaskTest, WinTestReadsTheLevelLoadedLastNotTheOneAskedFor)
 TEST_F(GameTaskTest, LevelIsWonAtTheTickAfterItsLastEnemyIsGone)
 {
   StartOnEmptySelectionMap();
-  WriteMap(2, MapText().Set(20, 20, 's').Set(30, 30, 'e'));
-  World().SetLevel(2);
-  Tick();
+  ChangeTo(2, MapText().Set(20, 20, 's').Set(30, 30, 'e'));
   Tick();
   EXPECT_EQ(World().GetGameState(), GameState::Playing);
   World().RemoveEnemy(World().GetEnemies().at(0));
@@ -234,9 +236,7 @@ TEST_F(GameTaskTest, LevelChangeReleasesTheOldLevelAndPutsThePlayerOnTheNewSpawn
 TEST_F(GameTaskTest, BackOnTheSelectionMapANewPlayerTakesTheOldOnesPlace)
 {
   StartOnEmptySelectionMap();
-  WriteMap(1, MapText().Set(20, 20, 's'));
-  World().SetLevel(1);
-  Tick();
+  ChangeTo(1, MapText().Set(20, 20, 's'));
   IMMObject* const levelPlayer = World().GetEntity(CWorld::playerSlot).Get();
   World().SetLevel(0);
   Tick();
