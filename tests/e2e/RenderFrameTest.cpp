@@ -398,7 +398,8 @@ TEST_P(RenderFrameTest, WithoutAPlayerTheCameraStaysAtTheOriginAndTheFrameGoesOn
   task->Tick();
   CMatrix4 view;
   glGetFloatv(GL_MODELVIEW_MATRIX, view.GetArray());
-  ExpectMatrixNear(view, std::vector<float>(CMatrix4().values, CMatrix4().values + 16));
+  const CMatrix4 identity;
+  ExpectMatrixNear(view, std::vector<float>(identity.values, identity.values + 16));
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 800);
