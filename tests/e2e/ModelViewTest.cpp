@@ -1,0 +1,349 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "Harness.h"
+#include "Model.h"
+#include "ModelManager.h"
+#include "TimerTask.h"
+#include "World.h"
+#include "tools/DecodedImage.h"
+
+// The generated models and font drawn the way the game draws them, lit and textured, in a real
+// OpenGL window: twelve views of each model on one screen, kept as screenshots with
+// VORN_E2E_SHOTS for a person to look at.
+namespace
+{
+const int screenWidth = 800;
+const int screenHeight = 600;
+const int panelSize = 200;
+const int panelColumns = screenWidth / panelSize;
+
+// How the game stands a model on the ground: what it adds to the drawing height (terrain plus half
+// the model's height) and whether it turns the model like the flag.
+enum class Stance
+{
+  Figure,
+  Tower,
+  Flag,
+};
+
+struct Panel
+{
+  // Negative for frame 0 through RenderStatic.
+  int animation;
+  // Keyframes into the animation.
+  int step;
+  // Camera round the model: 0 looks at its front, 90 from its right; pitch 90 looks straight down.
+  double yaw;
+  double pitch;
+};
+
+struct ModelCase
+{
+  const char* file;
+  const char* texture;
+  Stance stance;
+  double viewDistance;
+  std::vector<Panel> panels;
+};
+
+struct PanelPixels
+{
+  int count = 0;
+  int left = panelSize;
+  int right = -1;
+  int bottom = panelSize;
+  int top = -1;
+  double meanBrightness = 0.0;
+};
+
+const float background[3] = {0.16f, 0.18f, 0.22f};
+
+void PrintTo(const ModelCase& c, std::ostream* out)
+{
+  *out << c.file;
+}
+
+GLuint UploadTexture(const std::string& path)
+{
+  DecodedImage image;
+  if (!DecodeImage(path, image, false))
+    return 0;
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  return name;
+}
+
+class ModelViewTest : public ::testing::TestWithParam<ModelCase>
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    server = std::make_unique<XServer>(screenWidth, screenHeight);
+    if (server->Display().empty())
+      return;
+    setenv("DISPLAY", server->Display().c_str(), 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+      return;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    bWindowOpen = SDL_SetVideoMode(screenWidth, screenHeight, 16, SDL_OPENGL) != nullptr;
+  }
+
+  static void TearDownTestSuite()
+  {
+    SDL_Quit();
+    server.reset();
+  }
+
+  void SetUp() override
+  {
+    ASSERT_TRUE(bWindowOpen) << "no GL window: " << SDL_GetError();
+    char* old = getcwd(nullptr, 0);
+    previousDir = old;
+    std::free(old);
+    // The model manager reads from Resources/Models under the working directory.
+    ASSERT_EQ(chdir(VORN_RUN_DIR), 0);
+    new CWorld;
+    new CModelManager;
+    savedFrameSeconds = CGlobalTimerTask::frameSeconds;
+    glClearColor(background[0], background[1], background[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  void TearDown() override
+  {
+    if (!bWindowOpen)
+      return;
+    SDL_GL_SwapBuffers();
+    KeepScreenshotIfAsked(server->Display());
+    CGlobalTimerTask::frameSeconds = savedFrameSeconds;
+    CModelManager::DestroyInstance();
+    CWorld::DestroyInstance();
+    EXPECT_EQ(chdir(previousDir.c_str()), 0);
+  }
+
+  static void SetUpPanel(int index, double targetZ, const Panel& panel, double distance)
+  {
+    const int x = (index % panelColumns) * panelSize;
+    const int y = screenHeight - (index / panelColumns + 1) * panelSize;
+    glViewport(x, y, panelSize, panelSize);
+    glScissor(x, y, panelSize, panelSize);
+    glEnable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(35.0, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const double yaw = panel.yaw * M_PI / 180.0;
+    const double pitch = std::min(panel.pitch, 89.9) * M_PI / 180.0;
+    // Yaw 0 stands in front of a model that faces +y.
+    const double ex = distance * std::cos(pitch) * std::sin(yaw);
+    const double ey = distance * std::cos(pitch) * std::cos(yaw);
+    const double ez = targetZ + distance * std::sin(pitch);
+    gluLookAt(ex, ey, ez, 0.0, 0.0, targetZ, 0.0, 0.0, 1.0);
+    if (panel.pitch >= 89.9)
+    {
+      // Straight down with north up, as the game's camera looks.
+      glLoadIdentity();
+      gluLookAt(0.0, 0.0, targetZ + distance, 0.0, 0.0, targetZ, 0.0, 1.0, 0.0);
+    }
+    // A light over the viewer's shoulder, so outward normals face it.
+    const GLfloat light[4] = {static_cast<GLfloat>(ex + 0.5), static_cast<GLfloat>(ey - 0.5),
+                              static_cast<GLfloat>(ez + 2.0), 0.0f};
+    const GLfloat white[4] = {0.9f, 0.9f, 0.9f, 1.0f};
+    const GLfloat dim[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, dim);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_NORMALIZE);
+  }
+
+  // The game's transform for the model, with the ground at z = 0.
+  static void PlaceModel(const ModelCase& c, const CModel& model)
+  {
+    const double half = model.GetHeight() / 2.0;
+    switch (c.stance)
+    {
+    case Stance::Figure:
+      glTranslated(0.0, 0.0, half);
+      break;
+    case Stance::Tower:
+      glTranslated(0.0, 0.0, half - 1.3);
+      break;
+    case Stance::Flag:
+      glTranslated(0.0, 0.0, half + 0.5);
+      glRotated(-90.0, 90.0, 90.0, 1.0);
+      break;
+    }
+  }
+
+  static void DrawGround()
+  {
+    glDisable(GL_TEXTURE_2D);
+    const GLfloat ground[4] = {0.32f, 0.42f, 0.3f, 1.0f};
+    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, ground);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex3f(-1.5f, -1.5f, 0.0f);
+    glVertex3f(1.5f, -1.5f, 0.0f);
+    glVertex3f(1.5f, 1.5f, 0.0f);
+    glVertex3f(-1.5f, 1.5f, 0.0f);
+    glEnd();
+  }
+
+  // The model's pixels in the panel: all that differs from the background.
+  static PanelPixels MeasurePanel(int index)
+  {
+    const int x0 = (index % panelColumns) * panelSize;
+    const int y0 = screenHeight - (index / panelColumns + 1) * panelSize;
+    glFinish();
+    std::vector<std::uint8_t> rgba(panelSize * panelSize * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x0, y0, panelSize, panelSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    PanelPixels result;
+    double brightness = 0.0;
+    for (int y = 0; y < panelSize; ++y)
+      for (int x = 0; x < panelSize; ++x)
+      {
+        const std::uint8_t* p = &rgba[(y * panelSize + x) * 4];
+        bool bBackground = true;
+        for (int i = 0; i < 3; ++i)
+          bBackground = bBackground && std::abs(p[i] - static_cast<int>(background[i] * 255.0f + 0.5f)) <= 2;
+        if (bBackground)
+          continue;
+        ++result.count;
+        brightness += (p[0] + p[1] + p[2]) / 3.0;
+        result.left = std::min(result.left, x);
+        result.right = std::max(result.right, x);
+        result.bottom = std::min(result.bottom, y);
+        result.top = std::max(result.top, y);
+      }
+    if (result.count > 0)
+      result.meanBrightness = brightness / result.count;
+    return result;
+  }
+
+  static std::unique_ptr<XServer> server;
+  static bool bWindowOpen;
+  std::string previousDir;
+  float savedFrameSeconds = 0.0f;
+};
+
+std::unique_ptr<XServer> ModelViewTest::server;
+bool ModelViewTest::bWindowOpen = false;
+
+TEST_P(ModelViewTest, EveryViewShowsTheWholeModelLitFromOutside)
+{
+  const ModelCase& c = GetParam();
+  CModel model;
+  CModelManager::Instance().ProvideModel(&model, c.file);
+  ASSERT_TRUE(model.bLoaded) << c.file;
+  GLuint texture = 0;
+  if (c.texture)
+  {
+    texture = UploadTexture(std::string("Resources/Textures/") + c.texture);
+    ASSERT_NE(texture, 0u) << c.texture;
+  }
+  const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const double targetZ = c.stance == Stance::Flag ? 1.3 : (c.stance == Stance::Tower ? 1.3 : model.GetHeight() / 2.0);
+  for (std::size_t i = 0; i < c.panels.size(); ++i)
+  {
+    const Panel& panel = c.panels[i];
+    SCOPED_TRACE(testing::Message() << c.file << " panel " << i);
+    SetUpPanel(static_cast<int>(i), targetZ, panel, c.viewDistance);
+    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, white);
+    if (texture != 0)
+    {
+      glEnable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    glPushMatrix();
+    PlaceModel(c, model);
+    if (panel.animation < 0)
+      model.RenderStatic();
+    else
+    {
+      // Each call with a whole keyframe's time moves on one keyframe; the last call's frame shows.
+      model.SetAnimation(panel.animation, 0);
+      CGlobalTimerTask::frameSeconds = model.frameDuration;
+      for (int step = 0; step < panel.step; ++step)
+        model.Render();
+      CGlobalTimerTask::frameSeconds = 0.0f;
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      model.Render();
+    }
+    glPopMatrix();
+    glDisable(GL_TEXTURE_2D);
+    const PanelPixels pixels = MeasurePanel(static_cast<int>(i));
+    DrawGround();
+    glPushMatrix();
+    PlaceModel(c, model);
+    if (panel.animation < 0)
+      model.RenderStatic();
+    glPopMatrix();
+    EXPECT_GT(pixels.count, 150) << "too little of the model drawn";
+    EXPECT_GT(pixels.left, 0) << "cut off at the left";
+    EXPECT_LT(pixels.right, panelSize - 1) << "cut off at the right";
+    EXPECT_GT(pixels.bottom, 0) << "cut off at the bottom";
+    EXPECT_LT(pixels.top, panelSize - 1) << "cut off at the top";
+    // Faces wound inside out would turn their lit sides away from the light behind the viewer.
+    EXPECT_GT(pixels.meanBrightness, c.texture ? 45.0 : 80.0) << "the model is lit from behind";
+  }
+  glDisable(GL_SCISSOR_TEST);
+  if (texture != 0)
+    glDeleteTextures(1, &texture);
+}
+
+std::vector<Panel> StaticViews()
+{
+  return {{-1, 0, 30.0, 20.0}, {-1, 0, 0.0, 90.0}, {-1, 0, 150.0, 25.0}, {-1, 0, 90.0, 5.0}};
+}
+
+std::vector<Panel> WithAnimations(std::vector<Panel> panels, const std::vector<std::pair<int, int>>& frames)
+{
+  for (const auto& frame : frames)
+    panels.push_back({frame.first, frame.second, 35.0, 15.0});
+  return panels;
+}
+
+const ModelCase modelCases[] = {
+    {"male.md2", "flak.tga", Stance::Figure, 4.6,
+     WithAnimations(StaticViews(), {{0, 2}, {0, 6}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {7, 5}})},
+    {"hobgoblin.md2", "hobgoblin.tga", Stance::Figure, 6.0,
+     WithAnimations(StaticViews(), {{1, 0}, {1, 1}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {3, 1}, {4, 4}})},
+    {"turret.md2", "turret.tga", Stance::Tower, 6.5, StaticViews()},
+    {"flag.md2", nullptr, Stance::Flag, 6.5, WithAnimations(StaticViews(), {{0, 0}, {0, 1}, {0, 2}, {0, 3}})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Resources, ModelViewTest, ::testing::ValuesIn(modelCases),
+                         [](const ::testing::TestParamInfo<ModelCase>& info)
+                         {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find('.'));
+                         });
+} // namespace

@@ -1,0 +1,73 @@
+#include "ModelKit.h"
+
+#include <algorithm>
+
+Affine Bone(Vec3d a, Vec3d b, Vec3d side)
+{
+  const Vec3d z = Unit(b - a);
+  Vec3d x = side - z * Dot(side, z);
+  if (Length(x) < 1e-6)
+    x = std::abs(z.z) < 0.9 ? CrossD({0.0, 0.0, 1.0}, z) : CrossD({0.0, 1.0, 0.0}, z);
+  x = Unit(x);
+  Affine place;
+  place.column[0] = x;
+  place.column[1] = CrossD(z, x);
+  place.column[2] = z;
+  place.offset = a;
+  return place;
+}
+
+Vec3d BendJoint(Vec3d root, Vec3d reach, double upperLength, double lowerLength, Vec3d pole)
+{
+  const Vec3d toReach = reach - root;
+  const double distance = Length(toReach);
+  const Vec3d along = Unit(toReach);
+  if (distance >= upperLength + lowerLength - 1e-9 || distance < 1e-9)
+    return root + along * upperLength;
+  const double a = (distance * distance + upperLength * upperLength - lowerLength * lowerLength) / (2.0 * distance);
+  const double h = std::sqrt(std::max(0.0, upperLength * upperLength - a * a));
+  const Vec3d bend = Unit(pole - along * Dot(pole, along));
+  return root + along * a + bend * h;
+}
+
+void AddLimb(CMesh& mesh, Vec3d a, Vec3d b, double r0, double r1, int sides, const Region& side, const Region& cap)
+{
+  TubeShape shape;
+  shape.z0 = 0.0;
+  shape.z1 = Length(b - a);
+  shape.rx0 = shape.ry0 = r0;
+  shape.rx1 = shape.ry1 = r1;
+  shape.sides = sides;
+  AddTube(mesh, Bone(a, b), shape, side, cap);
+}
+
+void TransformMesh(CMesh& mesh, const Affine& place)
+{
+  for (Vec3d& p : mesh.positions)
+    p = place.Apply(p);
+}
+
+double LowestZ(const CMesh& mesh)
+{
+  double low = 1e30;
+  for (const Vec3d& p : mesh.positions)
+    low = std::min(low, p.z);
+  return low;
+}
+
+double HighestZ(const CMesh& mesh)
+{
+  double high = -1e30;
+  for (const Vec3d& p : mesh.positions)
+    high = std::max(high, p.z);
+  return high;
+}
+
+void CentreOnFirstFrame(std::vector<KeyFrame>& frames)
+{
+  GEN_REQUIRE(!frames.empty(), "no frames to centre");
+  const CMesh& first = frames[0].mesh;
+  const double middle = 0.5 * (LowestZ(first) + HighestZ(first));
+  for (KeyFrame& frame : frames)
+    TransformMesh(frame.mesh, Translate(0.0, 0.0, -middle));
+}
