@@ -10,6 +10,8 @@
 namespace
 {
 const int skinSize = 256;
+// Claws, spikes and tusks are small enough to be four-sided.
+const int clawSides = 4;
 
 namespace Skin
 {
@@ -46,7 +48,7 @@ struct CreaturePose
   double fall = 0.0; // tips the whole body forward over the toes
 };
 
-void AddCone(CMesh& mesh, Vec3d base, Vec3d tip, double radius, double flatten, const Region& region)
+void AddCone(CMesh& mesh, Vec3d base, Vec3d tip, double radius, double flatten, const Region& region, int sides = 8)
 {
   TubeShape shape;
   shape.z0 = 0.0;
@@ -54,7 +56,7 @@ void AddCone(CMesh& mesh, Vec3d base, Vec3d tip, double radius, double flatten, 
   shape.rx0 = radius;
   shape.ry0 = radius * flatten;
   shape.rx1 = shape.ry1 = 0.0;
-  shape.sides = 6;
+  shape.sides = sides;
   AddTube(mesh, Bone(base, tip), shape, region, Skin::capHide);
 }
 
@@ -68,13 +70,13 @@ void AddLeg(CMesh& mesh, const Affine& pelvis, const CreaturePose& pose, int leg
   const Vec3d ankle = (Translate(knee) * RotateX(shinAngle)).Apply({0.0, 0.0, -0.34});
   AddLimb(mesh, hip, knee, 0.13, 0.1, 8, Skin::limb, Skin::capHide);
   AddLimb(mesh, knee, ankle, 0.085, 0.065, 8, Skin::limb, Skin::capHide);
-  AddEllipsoid(mesh, Translate(knee), {0.095, 0.095, 0.095}, 6, 4, Skin::limb);
+  AddEllipsoid(mesh, Translate(knee), {0.095, 0.095, 0.095}, 8, 4, Skin::limb);
   const Vec3d heel = ankle + Vec3d(0.0, 0.06, -0.03);
   AddEllipsoid(mesh, Translate(heel), {0.1, 0.17, 0.06}, 8, 4, Skin::foot);
   for (int toe = -1; toe <= 1; ++toe)
   {
     const Vec3d base = heel + Vec3d(0.055 * toe, 0.13, 0.0);
-    AddCone(mesh, base, base + Vec3d(0.03 * toe, 0.11, -0.03), 0.03, 1.0, Skin::bone);
+    AddCone(mesh, base, base + Vec3d(0.03 * toe, 0.11, -0.03), 0.03, 1.0, Skin::bone, clawSides);
   }
 }
 
@@ -87,7 +89,7 @@ void AddArm(CMesh& mesh, Vec3d shoulder, const CreaturePose& pose, int arm)
   const Vec3d wrist = elbow + reach.ApplyLinear({0.0, 0.0, -0.34});
   AddLimb(mesh, shoulder, elbow, 0.1, 0.075, 8, Skin::limb, Skin::capHide);
   AddLimb(mesh, elbow, wrist, 0.08, 0.065, 8, Skin::limb, Skin::capHide);
-  AddEllipsoid(mesh, Translate(elbow), {0.08, 0.08, 0.08}, 6, 4, Skin::limb);
+  AddEllipsoid(mesh, Translate(elbow), {0.08, 0.08, 0.08}, 8, 4, Skin::limb);
   const Vec3d down = Unit(wrist - elbow);
   const Vec3d palm = wrist + down * 0.06;
   AddEllipsoid(mesh, Bone(elbow, wrist) * Translate(0.0, 0.0, Length(wrist - elbow) + 0.06), {0.09, 0.07, 0.09}, 8, 4,
@@ -95,14 +97,14 @@ void AddArm(CMesh& mesh, Vec3d shoulder, const CreaturePose& pose, int arm)
   for (int claw = -1; claw <= 1; ++claw)
   {
     const Vec3d base = palm + down * 0.06 + Vec3d(0.05 * claw, 0.03, 0.0);
-    AddCone(mesh, base, base + down * 0.14 + Vec3d(0.02 * claw, 0.05, 0.0), 0.028, 1.0, Skin::bone);
+    AddCone(mesh, base, base + down * 0.14 + Vec3d(0.02 * claw, 0.05, 0.0), 0.028, 1.0, Skin::bone, clawSides);
   }
 }
 
 void AddHead(CMesh& mesh, const Affine& neck, const CreaturePose& pose)
 {
   const Affine head = neck * RotateZ(pose.headYaw) * RotateX(pose.headPitch);
-  AddEllipsoid(mesh, head * Translate(0.0, 0.06, 0.08), {0.2, 0.2, 0.17}, 8, 6, Skin::head);
+  AddEllipsoid(mesh, head * Translate(0.0, 0.06, 0.08), {0.2, 0.2, 0.17}, 8, 8, Skin::head);
   AddEllipsoid(mesh, head * Translate(0.0, 0.24, 0.06), {0.12, 0.12, 0.08}, 8, 4, Skin::snout);
   const Affine jaw = head * Translate(0.0, 0.1, -0.02) * RotateX(-pose.jaw);
   AddBox(mesh, jaw * Translate(0.0, 0.12, -0.04), {0.11, 0.12, 0.045}, SameOnEveryFace(Skin::snout));
@@ -110,8 +112,8 @@ void AddHead(CMesh& mesh, const Affine& neck, const CreaturePose& pose)
   for (double side : {-1.0, 1.0})
   {
     const Vec3d tusk = jaw.Apply({0.075 * side, 0.2, -0.01});
-    AddCone(mesh, tusk, jaw.Apply({0.09 * side, 0.22, 0.1}), 0.025, 1.0, Skin::bone);
-    AddEllipsoid(mesh, head * Translate(0.075 * side, 0.22, 0.15), {0.04, 0.025, 0.03}, 6, 4, Skin::eye);
+    AddCone(mesh, tusk, jaw.Apply({0.09 * side, 0.22, 0.1}), 0.025, 1.0, Skin::bone, clawSides);
+    AddBox(mesh, head * Translate(0.075 * side, 0.22, 0.15), {0.035, 0.02, 0.025}, SameOnEveryFace(Skin::eye));
     const Vec3d ear = head.Apply({0.17 * side, 0.02, 0.12});
     AddCone(mesh, ear, head.Apply({0.46 * side, -0.1, 0.22}), 0.07, 0.4, Skin::ear);
     const Vec3d horn = head.Apply({0.09 * side, 0.02, 0.2});
@@ -130,9 +132,8 @@ void AddTail(CMesh& mesh, const Affine& pelvis, const CreaturePose& pose)
     const Vec3d direction = (RotateZ(yaw) * RotateX(pitch)).ApplyLinear({0.0, -1.0, 0.0});
     const Vec3d next = joint + direction * 0.17;
     const double nextRadius = segment == 3 ? 0.0 : radius * 0.75;
-    AddLimb(mesh, joint, next, radius, nextRadius, 6, Skin::limb, Skin::capHide);
-    if (segment < 3)
-      AddEllipsoid(mesh, Translate(next), {nextRadius, nextRadius, nextRadius}, 6, 4, Skin::limb);
+    // Each piece starts a little inside the one before, which hides the bend.
+    AddLimb(mesh, joint - direction * 0.04, next, radius, nextRadius, 8, Skin::limb, Skin::capHide);
     joint = next;
     radius = nextRadius;
     pitch += 0.35;
@@ -151,13 +152,12 @@ CMesh BuildCreature(const CreaturePose& pose)
 
   const Affine body = pelvis * Translate(0.0, 0.0, 0.05) * RotateZ(0.5 * pose.twist) * RotateX(-(0.55 + pose.lean));
   const double swell = 1.0 + pose.breath;
-  AddEllipsoid(mesh, body * Translate(0.0, 0.0, 0.27), {0.3 * swell, 0.24 * swell, 0.33}, 8, 6, Skin::hide);
-  AddEllipsoid(mesh, body * Translate(0.0, -0.03, 0.5), {0.37 * swell, 0.26 * swell, 0.2}, 8, 6, Skin::hide);
-  AddEllipsoid(mesh, body * Translate(0.33, 0.0, 0.55), {0.13, 0.14, 0.09}, 8, 4, Skin::leather);
+  AddEllipsoid(mesh, body * Translate(0.0, 0.0, 0.27), {0.3 * swell, 0.24 * swell, 0.33}, 8, 8, Skin::hide);
+  AddEllipsoid(mesh, body * Translate(0.0, -0.03, 0.5), {0.37 * swell, 0.26 * swell, 0.2}, 8, 8, Skin::hide);
   for (int spike = 0; spike < 4; ++spike)
   {
     const Vec3d base = body.Apply({0.0, -0.22 - 0.02 * spike, 0.2 + 0.13 * spike});
-    AddCone(mesh, base, body.Apply({0.0, -0.36 - 0.02 * spike, 0.28 + 0.13 * spike}), 0.04, 0.6, Skin::bone);
+    AddCone(mesh, base, body.Apply({0.0, -0.36 - 0.02 * spike, 0.28 + 0.13 * spike}), 0.04, 0.6, Skin::bone, clawSides);
   }
   for (int arm = 0; arm < 2; ++arm)
     AddArm(mesh, body.Apply({arm == 0 ? -0.36 : 0.36, 0.03, 0.52}), pose, arm);
@@ -303,6 +303,7 @@ MD2Content BuildEnemyModel()
   content.skinHeight = skinSize;
   content.frames = BuildKeyFrames<CreaturePose>(EnemyAnimations(), BuildCreature);
   CentreOnFirstFrame(content.frames);
+  SplitSharpCorners(content.frames, sharpCorner);
   return content;
 }
 

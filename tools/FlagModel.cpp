@@ -28,9 +28,9 @@ CMesh BuildUpright(double phase)
   pole.z0 = -0.05;
   pole.z1 = poleTop;
   pole.rx0 = pole.ry0 = pole.rx1 = pole.ry1 = 0.04;
-  pole.sides = 6;
+  pole.sides = 8;
   AddTube(mesh, Affine(), pole, Skin::pole, Skin::knob);
-  AddEllipsoid(mesh, Translate(0.0, 0.0, poleTop + 0.02), {0.07, 0.07, 0.07}, 6, 4, Skin::knob);
+  AddEllipsoid(mesh, Translate(0.0, 0.0, poleTop + 0.02), {0.07, 0.07, 0.07}, 8, 4, Skin::knob);
   SheetShape cloth;
   cloth.length = clothLength;
   cloth.height = clothHeight;
@@ -82,5 +82,6 @@ MD2Content BuildFlagModel()
     TransformMesh(mesh, unturn * Translate(0.0, 0.0, -(0.5 * height + 0.5)));
     content.frames.push_back({name, mesh});
   }
+  SplitSharpCorners(content.frames, sharpCorner);
   return content;
 }

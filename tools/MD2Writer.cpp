@@ -9,6 +9,8 @@ namespace
 const int headerSize = 68;
 const int skinRecordSize = 64;
 const int frameNameSize = 16;
+// The frame buffer of the game's reader.
+const int maxFrameSize = 8320;
 
 void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value)
 {
@@ -97,6 +99,7 @@ void CheckFrames(const MD2Content& content)
     GEN_REQUIRE(frame.mesh.triangles.size() == base.triangles.size(), "frames with different triangle counts");
   }
   GEN_REQUIRE(content.skinWidth > 0 && content.skinHeight > 0, "a model without a skin size");
+  GEN_REQUIRE(40 + 4 * base.positions.size() <= static_cast<std::size_t>(maxFrameSize), "a frame larger than readers take");
 }
 } // namespace
 

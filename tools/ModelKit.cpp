@@ -63,6 +63,62 @@ double HighestZ(const CMesh& mesh)
   return high;
 }
 
+void SplitSharpCorners(std::vector<KeyFrame>& frames, double maxDegrees)
+{
+  GEN_REQUIRE(!frames.empty(), "no frames to split");
+  CMesh& base = frames[0].mesh;
+  const double closest = std::cos(Radians(maxDegrees));
+  std::vector<Vec3d> normals;
+  for (const MeshTriangle& t : base.triangles)
+  {
+    const Vec3d a = base.positions[t.vertex[0]];
+    normals.push_back(Unit(CrossD(base.positions[t.vertex[1]] - a, base.positions[t.vertex[2]] - a)));
+  }
+  struct Use
+  {
+    int triangle;
+    int corner;
+  };
+  std::vector<std::vector<Use>> uses(base.positions.size());
+  for (int t = 0; t < static_cast<int>(base.triangles.size()); ++t)
+    for (int corner = 0; corner < 3; ++corner)
+      uses[base.triangles[t].vertex[corner]].push_back({t, corner});
+  std::vector<int> copiedFrom;
+  for (std::size_t v = 0; v < uses.size(); ++v)
+  {
+    std::vector<std::vector<Use>> groups;
+    for (const Use& use : uses[v])
+    {
+      auto fits = [&](const std::vector<Use>& group)
+      {
+        for (const Use& member : group)
+          if (Dot(normals[member.triangle], normals[use.triangle]) < closest)
+            return false;
+        return true;
+      };
+      auto group = std::find_if(groups.begin(), groups.end(), fits);
+      if (group == groups.end())
+        groups.push_back({use});
+      else
+        group->push_back(use);
+    }
+    for (std::size_t g = 1; g < groups.size(); ++g)
+    {
+      const int copy = static_cast<int>(base.positions.size() + copiedFrom.size());
+      copiedFrom.push_back(static_cast<int>(v));
+      for (const Use& use : groups[g])
+        base.triangles[use.triangle].vertex[use.corner] = copy;
+    }
+  }
+  for (KeyFrame& frame : frames)
+  {
+    const std::size_t originals = frame.mesh.positions.size();
+    for (int source : copiedFrom)
+      frame.mesh.positions.push_back(frame.mesh.positions[source]);
+    GEN_REQUIRE(frame.mesh.positions.size() == originals + copiedFrom.size(), "frames of different sizes");
+  }
+}
+
 void CentreOnFirstFrame(std::vector<KeyFrame>& frames)
 {
   GEN_REQUIRE(!frames.empty(), "no frames to centre");

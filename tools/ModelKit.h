@@ -53,6 +53,12 @@ std::vector<KeyFrame> BuildKeyFrames(const std::vector<Animation<Pose>>& animati
   return frames;
 }
 
+// Gives a vertex a copy of its own for every group of its triangles that turn further than
+// maxDegrees from the others, judged on frame 0 and done alike in every frame: the game averages
+// the normals of the triangles at a vertex, which must not blend faces that point apart.
+void SplitSharpCorners(std::vector<KeyFrame>& frames, double maxDegrees);
+const double sharpCorner = 60.0;
+
 // Lowers every frame by half of frame 0's height, so frame 0 spans z from -h/2 to h/2: the game
 // stands a model on the ground by lifting it half its height. Frames are built standing on z = 0.
 void CentreOnFirstFrame(std::vector<KeyFrame>& frames);

@@ -66,9 +66,9 @@ void AddArm(CMesh& mesh, Vec3d shoulder, Vec3d hand, double side)
   const double upper = 0.3;
   const double lower = 0.3;
   const Vec3d elbow = BendJoint(shoulder, hand, upper, lower, {side, -0.4, -1.0});
-  AddLimb(mesh, shoulder, elbow, 0.065, 0.055, 6, Skin::sleeve, Skin::capCloth);
-  AddLimb(mesh, elbow, hand, 0.055, 0.045, 6, Skin::sleeve, Skin::capCloth);
-  AddEllipsoid(mesh, Translate(elbow), {0.06, 0.06, 0.06}, 6, 4, Skin::sleeve);
+  AddLimb(mesh, shoulder, elbow, 0.065, 0.055, 8, Skin::sleeve, Skin::capCloth);
+  AddLimb(mesh, elbow, hand, 0.055, 0.045, 8, Skin::sleeve, Skin::capCloth);
+  AddEllipsoid(mesh, Translate(elbow), {0.06, 0.06, 0.06}, 8, 4, Skin::sleeve);
   const Affine palm = Bone(elbow, hand) * Translate(0.0, 0.0, Length(hand - elbow) + 0.02);
   AddBox(mesh, palm, {0.04, 0.045, 0.05}, SameOnEveryFace(Skin::glove));
 }
@@ -84,8 +84,8 @@ void AddRifle(CMesh& mesh, const Affine& gun)
   TubeShape barrel;
   barrel.z0 = 0.0;
   barrel.z1 = 0.46;
-  barrel.rx0 = barrel.ry0 = barrel.rx1 = barrel.ry1 = 0.02;
-  barrel.sides = 6;
+  barrel.rx0 = barrel.ry0 = barrel.rx1 = barrel.ry1 = 0.024;
+  barrel.sides = 8;
   AddTube(mesh, gun * Translate(0.0, 0.32, 0.05) * RotateX(-0.5 * pi), barrel, Skin::gunMetal, Skin::capDark);
   TubeShape scope = barrel;
   scope.z1 = 0.18;
@@ -99,11 +99,11 @@ void AddHead(CMesh& mesh, const Affine& upper, const FigurePose& pose)
   neck.z0 = 0.48;
   neck.z1 = 0.6;
   neck.rx0 = neck.ry0 = neck.rx1 = neck.ry1 = 0.06;
-  neck.sides = 6;
+  neck.sides = 8;
   AddTube(mesh, upper, neck, Skin::neck, Skin::neck);
   const Affine head = upper * Translate(0.0, 0.01, 0.6) * RotateZ(pose.headYaw) * RotateX(-pose.headPitch);
-  AddEllipsoid(mesh, head * Translate(0.0, 0.0, 0.12), {0.11, 0.12, 0.13}, 8, 6, Skin::face);
-  AddEllipsoid(mesh, head * Translate(0.0, -0.01, 0.18), {0.135, 0.15, 0.11}, 8, 6, Skin::helmet);
+  AddEllipsoid(mesh, head * Translate(0.0, 0.0, 0.12), {0.11, 0.12, 0.13}, 8, 8, Skin::face);
+  AddEllipsoid(mesh, head * Translate(0.0, -0.01, 0.18), {0.135, 0.15, 0.11}, 8, 8, Skin::helmet);
   AddBox(mesh, head * Translate(0.0, 0.12, 0.14), {0.085, 0.025, 0.03}, SameOnEveryFace(Skin::visor));
 }
 
@@ -361,6 +361,7 @@ MD2Content BuildPlayerModel()
   content.skinHeight = skinSize;
   content.frames = BuildKeyFrames<FigurePose>(PlayerAnimations(), BuildFigure);
   CentreOnFirstFrame(content.frames);
+  SplitSharpCorners(content.frames, sharpCorner);
   return content;
 }
 

@@ -52,16 +52,16 @@ CMesh BuildTurret()
   AddBox(mesh, Translate(0.0, 0.0, 2.0), {0.32, 0.36, 0.24}, head);
   for (double side : {-1.0, 1.0})
     AddBox(mesh, Translate(0.36 * side, 0.02, 2.0), {0.05, 0.3, 0.19}, SameOnEveryFace(Skin::plate));
-  AddEllipsoid(mesh, Translate(0.0, -0.06, turretHeight - 0.34), {0.24, 0.24, 0.34}, 8, 6, Skin::dome);
-  AddEllipsoid(mesh, Translate(0.0, 0.36, 2.12), {0.07, 0.04, 0.05}, 6, 4, Skin::lamp);
+  AddEllipsoid(mesh, Translate(0.0, -0.06, turretHeight - 0.34), {0.24, 0.24, 0.34}, 8, 8, Skin::dome);
+  AddEllipsoid(mesh, Translate(0.0, 0.36, 2.12), {0.07, 0.04, 0.05}, 8, 4, Skin::lamp);
 
   for (double side : {-1.0, 1.0})
   {
     const Affine along = Translate(0.15 * side, 0.3, 1.96) * RotateX(-0.5 * pi);
-    AddTube(mesh, along, Ring(0.0, 0.8, 0.055, 0.05, 6), Skin::barrel, Skin::metal);
-    AddTube(mesh, along, Ring(0.68, 0.84, 0.075, 0.075, 6), Skin::metal, Skin::lamp);
+    AddTube(mesh, along, Ring(0.0, 0.8, 0.055, 0.05, 8), Skin::barrel, Skin::metal);
+    AddTube(mesh, along, Ring(0.68, 0.84, 0.075, 0.075, 8), Skin::metal, Skin::lamp);
   }
-  TubeShape aerial = Ring(0.0, 0.3, 0.016, 0.012, 5);
+  TubeShape aerial = Ring(0.0, 0.3, 0.02, 0.016, 8);
   AddTube(mesh, Translate(0.22, -0.28, 2.2), aerial, Skin::barrel, Skin::barrel);
   return mesh;
 }
@@ -108,6 +108,7 @@ MD2Content BuildTurretModel()
   content.skinWidth = skinSize;
   content.skinHeight = skinSize;
   content.frames.push_back({"idle01", BuildTurret()});
+  SplitSharpCorners(content.frames, sharpCorner);
   return content;
 }
 
