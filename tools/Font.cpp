@@ -128,12 +128,12 @@ struct Face
 };
 
 const Face plainFace{1.0, 1.1};
-const Face boldFace{1.3, 0.7};
+const Face boldFace{1.2, 0.85};
 
-// Ink pixel centres in cell pixels: 2 across, 1.4 down, the top row 2.4 below the cell's top.
+// Ink pixel centres in cell pixels: 2 across, 1.4 down, the top row 2.5 below the cell's top.
 const double pitchX = 2.0;
 const double pitchY = 1.4;
-const double originY = 2.4;
+const double originY = 2.5;
 
 struct Segment
 {

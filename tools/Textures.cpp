@@ -46,7 +46,7 @@ std::vector<Stone> ScatterStones()
 Colour FloorAt(double u, double v, const std::vector<Stone>& stones)
 {
   const double patches = PeriodicFractal(101, u * 6.0, v * 6.0, 6, 4);
-  const double blades = PeriodicFractal(102, u * 96.0, v * 64.0, 64, 2);
+  const double blades = PeriodicFractal(102, u * 64.0, v * 64.0, 64, 2);
   const double tint = PeriodicFractal(103, u * 3.0, v * 3.0, 3, 2);
   Colour grass = MixColour(Rgb(58, 104, 34), Rgb(96, 132, 44), tint);
   grass = Grain(grass, blades, 0.28);
@@ -66,8 +66,12 @@ Colour FloorAt(double u, double v, const std::vector<Stone>& stones)
   return c;
 }
 
-Colour WallAt(int x, int y)
+// The courses are laid from (x, y) = (13, 9), so the tile's own edges run through stone rather than
+// along the mortar.
+Colour WallAt(int px, int py)
 {
+  const int x = (px + 13) % wallSize;
+  const int y = (py + 9) % wallSize;
   const int courseHeight = 32;
   const int blockWidth = 64;
   const int mortar = 3;
