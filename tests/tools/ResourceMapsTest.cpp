@@ -251,8 +251,12 @@ TEST_P(ResourceHeightmapTest, ObjectsStandOnDryLandAndWallsOnFlatGround)
       {
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx)
+          {
             if (map.InRange(x + dx, y + dy))
+            {
               EXPECT_EQ(GridPoint(x + dx, y + dy), GridPoint(x, y)) << "ground round the wall at " << x << "," << y;
+            }
+          }
       }
       if (cell == 't')
       {
