@@ -113,14 +113,12 @@ std::vector<int> GridHeights(const CMapGrid& map, std::uint32_t seed)
     for (int k = 0; k < n; ++k)
     {
       const char cell = map.At(k, j);
-      if (cell == 'w')
-        AroundCell(grid, k, j, [](int& h) { h = landHeight; });
-      else if (IsObjectCell(cell))
+      if (IsObjectCell(cell))
         AroundCell(grid, k, j, [](int& h) { h = std::max(h, dryGround); });
       if (cell == 't')
         AroundCell(grid, k, j, [](int& h) { h = std::min(h, highestUnderTower); });
     }
-  // A wall's neighbours may have been raised or lowered again by an object next to it.
+  // Walls last: an object beside a wall must not lift or lower the ground under it.
   for (int j = 0; j < n; ++j)
     for (int k = 0; k < n; ++k)
       if (map.At(k, j) == 'w')

@@ -133,8 +133,11 @@ void AddTube(CMesh& mesh, const Affine& place, const TubeShape& shape, const Reg
   for (int i = 0; i < n; ++i)
   {
     const double a = 2.0 * pi * i / n;
-    bottom[i] = mesh.AddVertex(place.Apply({shape.rx0 * std::cos(a), shape.ry0 * std::sin(a), shape.z0}));
-    top[i] = mesh.AddVertex(place.Apply({shape.rx1 * std::cos(a), shape.ry1 * std::sin(a), shape.z1}));
+    // A pointed end is one vertex that every side shares.
+    bottom[i] = bPointBelow && i > 0 ? bottom[0]
+                                     : mesh.AddVertex(place.Apply({shape.rx0 * std::cos(a), shape.ry0 * std::sin(a), shape.z0}));
+    top[i] = bPointAbove && i > 0 ? top[0]
+                                  : mesh.AddVertex(place.Apply({shape.rx1 * std::cos(a), shape.ry1 * std::sin(a), shape.z1}));
   }
   std::vector<int> bottomSkin(n + 1);
   std::vector<int> topSkin(n + 1);
@@ -147,11 +150,10 @@ void AddTube(CMesh& mesh, const Affine& place, const TubeShape& shape, const Reg
   for (int i = 0; i < n; ++i)
   {
     const int next = (i + 1) % n;
-    // A pointed end gets a tip of its own for every side, so no tip normal averages opposite sides.
-    const int b0 = bPointBelow ? mesh.AddVertex(place.Apply({0.0, 0.0, shape.z0})) : bottom[i];
-    const int b1 = bPointBelow ? b0 : bottom[next];
-    const int t0 = bPointAbove ? mesh.AddVertex(place.Apply({0.0, 0.0, shape.z1})) : top[i];
-    const int t1 = bPointAbove ? t0 : top[next];
+    const int b0 = bottom[i];
+    const int b1 = bottom[next];
+    const int t0 = top[i];
+    const int t1 = top[next];
     if (!bPointBelow)
       mesh.AddTriangle(b0, b1, t1, bottomSkin[i], bottomSkin[i + 1], topSkin[i + 1]);
     if (!bPointAbove)

@@ -21,8 +21,9 @@ struct MeshTriangle
 };
 
 // A triangle mesh in world units on the game's axes (z up, a figure faces +y), wound
-// counter-clockwise seen from outside. Every primitive below is closed; faces that meet at a sharp
-// angle get vertices of their own, so the vertex normals the game averages stay true.
+// counter-clockwise seen from outside. Every primitive below is closed. The faces of a box and the
+// caps of a tube have vertices of their own; round surfaces share theirs, and SplitSharpCorners
+// (ModelKit) parts those that turn too far apart once a model is put together.
 class CMesh
 {
 public:
@@ -49,7 +50,8 @@ void AddBox(CMesh& mesh, const Affine& place, Vec3d halfSize, const BoxSkin& ski
 
 // A tube along z from z0 to z1 with elliptic ends of radii (rx0, ry0) and (rx1, ry1): sides sharing
 // their vertices round the tube, flat end caps. An end of radius 0 closes in a point instead of a
-// cap. The side region wraps round once, starting at +x and running towards +y.
+// cap, its sides meeting in one vertex. The side region wraps round once, starting at +x and
+// running towards +y.
 struct TubeShape
 {
   double z0 = 0.0;

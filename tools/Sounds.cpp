@@ -14,65 +14,6 @@ const double beatSeconds = 0.5;
 const int beatsPerBar = 4;
 const int barCount = 16;
 
-// Mono or stereo samples of the loop, written round the end back onto the start.
-class CLoop
-{
-public:
-  explicit CLoop(int frames) : left(frames, 0.0), right(frames, 0.0) {}
-
-  // Adds a voice that starts at startSeconds and lasts seconds; render gives the sample at a time
-  // since the voice's start. pan -1 is left, 1 right.
-  void Add(double startSeconds, double seconds, double pan, const std::function<double(double)>& render)
-  {
-    const int frames = static_cast<int>(left.size());
-    const int start = static_cast<int>(std::lround(startSeconds * soundRate));
-    const int length = static_cast<int>(seconds * soundRate);
-    const double gainLeft = std::sqrt(0.5 * (1.0 - pan));
-    const double gainRight = std::sqrt(0.5 * (1.0 + pan));
-    for (int i = 0; i < length; ++i)
-    {
-      const double value = render(static_cast<double>(i) / soundRate);
-      const int at = (start + i) % frames;
-      left[at] += gainLeft * value;
-      right[at] += gainRight * value;
-    }
-  }
-
-  // A feedback echo; two passes round the loop let the echoes of the end reach the start.
-  void Echo(double delaySeconds, double feedback, double mix)
-  {
-    const int frames = static_cast<int>(left.size());
-    const int delay = static_cast<int>(delaySeconds * soundRate);
-    for (std::vector<double>* channel : {&left, &right})
-    {
-      std::vector<double> wet(frames, 0.0);
-      for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < frames; ++i)
-        {
-          const int from = (i - delay + frames) % frames;
-          wet[i] = feedback * ((*channel)[from] + wet[from]);
-        }
-      for (int i = 0; i < frames; ++i)
-        (*channel)[i] += mix * wet[i];
-    }
-  }
-
-  std::vector<float> Interleaved() const
-  {
-    std::vector<float> out(2 * left.size());
-    for (std::size_t i = 0; i < left.size(); ++i)
-    {
-      out[2 * i] = static_cast<float>(left[i]);
-      out[2 * i + 1] = static_cast<float>(right[i]);
-    }
-    return out;
-  }
-
-private:
-  std::vector<double> left;
-  std::vector<double> right;
-};
-
 double BarStart(int bar)
 {
   return bar * beatsPerBar * beatSeconds;
@@ -94,7 +35,7 @@ const Chord chordE{-5, -1, 2};
 const Chord progression[barCount] = {chordAm, chordF, chordC, chordG, chordAm, chordF, chordC, chordG,
                                      chordF,  chordG, chordAm, chordAm, chordF, chordG, chordE, chordE};
 
-void AddKick(CLoop& loop, double at)
+void AddKick(CLoopMix& loop, double at)
 {
   loop.Add(at, 0.35, 0.0,
            [](double t)
@@ -104,7 +45,7 @@ void AddKick(CLoop& loop, double at)
            });
 }
 
-void AddSnare(CLoop& loop, double at, std::uint32_t seed)
+void AddSnare(CLoopMix& loop, double at, std::uint32_t seed)
 {
   CNoiseStream noise(seed);
   std::vector<double> burst(static_cast<int>(0.25 * soundRate));
@@ -124,7 +65,7 @@ void AddSnare(CLoop& loop, double at, std::uint32_t seed)
            });
 }
 
-void AddHat(CLoop& loop, double at, double level, std::uint32_t seed)
+void AddHat(CLoopMix& loop, double at, double level, std::uint32_t seed)
 {
   CNoiseStream noise(seed);
   std::vector<double> burst(static_cast<int>(0.08 * soundRate));
@@ -143,7 +84,7 @@ void AddHat(CLoop& loop, double at, double level, std::uint32_t seed)
            });
 }
 
-void AddBass(CLoop& loop, double at, double seconds, int note)
+void AddBass(CLoopMix& loop, double at, double seconds, int note)
 {
   const double frequency = NoteFrequency(note);
   auto filter = std::make_shared<CStateFilter>();
@@ -159,7 +100,7 @@ void AddBass(CLoop& loop, double at, double seconds, int note)
            });
 }
 
-void AddPad(CLoop& loop, double at, double seconds, const Chord& chord)
+void AddPad(CLoopMix& loop, double at, double seconds, const Chord& chord)
 {
   for (int note : {chord.root - 12, chord.third, chord.fifth})
     for (double detune : {-0.004, 0.004})
@@ -176,7 +117,7 @@ void AddPad(CLoop& loop, double at, double seconds, const Chord& chord)
     }
 }
 
-void AddPluck(CLoop& loop, double at, int note, double level, double pan)
+void AddPluck(CLoopMix& loop, double at, int note, double level, double pan)
 {
   const double frequency = NoteFrequency(note);
   auto filter = std::make_shared<CStateFilter>();
@@ -189,7 +130,7 @@ void AddPluck(CLoop& loop, double at, int note, double level, double pan)
            });
 }
 
-void AddDrums(CLoop& loop)
+void AddDrums(CLoopMix& loop)
 {
   std::uint32_t seed = 500;
   for (int bar = 0; bar < barCount; ++bar)
@@ -209,7 +150,7 @@ void AddDrums(CLoop& loop)
   }
 }
 
-void AddHarmony(CLoop& loop)
+void AddHarmony(CLoopMix& loop)
 {
   for (int bar = 0; bar < barCount; ++bar)
   {
@@ -232,7 +173,7 @@ void AddHarmony(CLoop& loop)
 }
 
 // A short theme over the second half: semitones from A4 on eighth notes, with holds marked 99.
-void AddTheme(CLoop& loop)
+void AddTheme(CLoopMix& loop)
 {
   const int hold = 99;
   const int theme[32] = {12, hold, 15, hold, 17, 15, 12, hold, 10, hold, 12, 14, 15, hold, hold, hold,
@@ -289,7 +230,7 @@ double Zap(double t, double from, double to, double rate)
 
 std::vector<float> MakeMusic()
 {
-  CLoop loop(static_cast<int>(musicSeconds * soundRate));
+  CLoopMix loop(static_cast<int>(musicSeconds * soundRate));
   AddDrums(loop);
   AddHarmony(loop);
   AddTheme(loop);

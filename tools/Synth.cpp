@@ -111,3 +111,49 @@ std::vector<float> ToStereo(const std::vector<double>& mono)
   }
   return stereo;
 }
+
+void CLoopMix::Add(double startSeconds, double seconds, double pan, const std::function<double(double)>& render)
+{
+  const int frames = static_cast<int>(left.size());
+  const int start = static_cast<int>(std::lround(startSeconds * soundRate));
+  const int length = static_cast<int>(seconds * soundRate);
+  const double gainLeft = std::sqrt(0.5 * (1.0 - pan));
+  const double gainRight = std::sqrt(0.5 * (1.0 + pan));
+  for (int i = 0; i < length; ++i)
+  {
+    const double value = render(static_cast<double>(i) / soundRate);
+    const int at = (start + i) % frames;
+    left[at] += gainLeft * value;
+    right[at] += gainRight * value;
+  }
+}
+
+void CLoopMix::Echo(double delaySeconds, double feedback, double mix)
+{
+  const int frames = static_cast<int>(left.size());
+  const int delay = static_cast<int>(delaySeconds * soundRate);
+  for (std::vector<double>* channel : {&left, &right})
+  {
+    // The second pass round the loop lets the echoes of the end reach the start.
+    std::vector<double> wet(frames, 0.0);
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < frames; ++i)
+      {
+        const int from = (i - delay + frames) % frames;
+        wet[i] = feedback * ((*channel)[from] + wet[from]);
+      }
+    for (int i = 0; i < frames; ++i)
+      (*channel)[i] += mix * wet[i];
+  }
+}
+
+std::vector<float> CLoopMix::Interleaved() const
+{
+  std::vector<float> out(2 * left.size());
+  for (std::size_t i = 0; i < left.size(); ++i)
+  {
+    out[2 * i] = static_cast<float>(left[i]);
+    out[2 * i + 1] = static_cast<float>(right[i]);
+  }
+  return out;
+}

@@ -2,6 +2,7 @@
 #define VORN_TOOLS_SYNTH_H
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Noise.h"
@@ -45,6 +46,25 @@ double NoteFrequency(int semitonesFromA4);
 
 // Scales samples so that the loudest has the given magnitude.
 void Normalise(std::vector<float>& samples, double peak);
+
+// A stereo loop that voices are mixed into; whatever runs past the end carries on from the start,
+// so the loop restarts without a break.
+class CLoopMix
+{
+public:
+  explicit CLoopMix(int frames) : left(frames, 0.0), right(frames, 0.0) {}
+
+  // Adds a voice that starts at startSeconds and lasts seconds; render gives the voice's sample at
+  // a time since its start, called in order of time. pan -1 is left, 1 right.
+  void Add(double startSeconds, double seconds, double pan, const std::function<double(double)>& render);
+  // A feedback echo over the whole loop, the echoes of the end reaching the start.
+  void Echo(double delaySeconds, double feedback, double mix);
+  std::vector<float> Interleaved() const;
+
+private:
+  std::vector<double> left;
+  std::vector<double> right;
+};
 
 // The same mono samples in both channels, interleaved.
 std::vector<float> ToStereo(const std::vector<double>& mono);

@@ -19,7 +19,6 @@ struct ModelCase
   const char* skin;
   int minimumAnimations;
   int exactAnimations; // 0 when only the minimum counts
-  bool bFigure;        // stood on the ground by half its height, symmetric in z
 };
 
 void PrintTo(const ModelCase& c, std::ostream* out)
@@ -28,10 +27,10 @@ void PrintTo(const ModelCase& c, std::ostream* out)
 }
 
 const ModelCase modelCases[] = {
-    {"male.md2", "flak.tga", 9, 0, true},
-    {"hobgoblin.md2", "hobgoblin.tga", 2, 0, true},
-    {"turret.md2", "turret.tga", 1, 1, false},
-    {"flag.md2", "", 1, 1, false},
+    {"male.md2", "flak.tga", 9, 0},
+    {"hobgoblin.md2", "hobgoblin.tga", 2, 0},
+    {"turret.md2", "turret.tga", 1, 1},
+    {"flag.md2", "", 1, 1},
 };
 
 int Int32At(const std::vector<unsigned char>& bytes, std::size_t at)
@@ -103,6 +102,7 @@ TEST_P(ResourceModelTest, AnimationsFollowStemsNumberedFromOne)
   int expectedFirst = 0;
   for (const ModelAnimation& a : animations)
   {
+    ASSERT_GE(a.firstFrame, 0) << a.name << " starts before the first frame";
     EXPECT_EQ(a.firstFrame, expectedFirst) << a.name;
     EXPECT_GT(a.endFrame, a.firstFrame) << a.name;
     expectedFirst = a.endFrame;
@@ -140,16 +140,6 @@ TEST_P(ResourceModelTest, FitsTheFrameBufferAndStaysSmallEnoughToDraw)
   EXPECT_LE(read.model.frames[0]->triangleCount, 1500);
 }
 
-TEST_P(ResourceModelTest, FigureIsSymmetricInZAndStandsHalfItsHeightDown)
-{
-  if (!GetParam().bFigure)
-    GTEST_SKIP() << "not stood by half its height";
-  ASSERT_TRUE(read.bRead);
-  EXPECT_NEAR(read.model.boxMin.z, -read.model.boxMax.z, 0.01);
-  EXPECT_GT(read.model.GetHeight(), 1.2);
-  EXPECT_LT(read.model.GetHeight(), 2.4);
-}
-
 INSTANTIATE_TEST_SUITE_P(Generated, ResourceModelTest, ::testing::ValuesIn(modelCases),
                          [](const ::testing::TestParamInfo<ModelCase>& info)
                          {
@@ -160,6 +150,18 @@ INSTANTIATE_TEST_SUITE_P(Generated, ResourceModelTest, ::testing::ValuesIn(model
 std::vector<unsigned char> ModelBytes(const char* file)
 {
   return ReadResourceBytes(std::string("Models/") + file);
+}
+
+TEST(ResourceModelShapeTest, FiguresAreSymmetricInZSoTheyStandHalfTheirHeightUp)
+{
+  for (const char* file : {"male.md2", "hobgoblin.md2"})
+  {
+    ReadModel figure(ModelBytes(file));
+    ASSERT_TRUE(figure.bRead) << file;
+    EXPECT_NEAR(figure.model.boxMin.z, -figure.model.boxMax.z, 0.01) << file;
+    EXPECT_GT(figure.model.GetHeight(), 1.2) << file;
+    EXPECT_LT(figure.model.GetHeight(), 2.4) << file;
+  }
 }
 
 TEST(ResourceModelShapeTest, PlayerAimsItsRifleAlongPlusY)

@@ -54,3 +54,32 @@ TEST(SynthTest, NormaliseScalesTheLoudestSampleToThePeak)
   EXPECT_FLOAT_EQ(samples[0], 0.2f);
 }
 } // namespace
+
+namespace
+{
+TEST(LoopMixTest, AVoiceRunningPastTheEndCarriesOnAtTheStart)
+{
+  CLoopMix loop(1000);
+  // Starts 100 frames before the end and lasts 300: its last 200 frames land at 0 to 199.
+  loop.Add(900.0 / soundRate, 300.0 / soundRate, 0.0, [](double) { return 1.0; });
+  const std::vector<float> out = loop.Interleaved();
+  const float level = static_cast<float>(std::sqrt(0.5));
+  EXPECT_FLOAT_EQ(out[2 * 950], level);
+  EXPECT_FLOAT_EQ(out[2 * 150 + 1], level);
+  EXPECT_FLOAT_EQ(out[2 * 250], 0.0f);
+  EXPECT_FLOAT_EQ(out[2 * 850], 0.0f);
+}
+
+TEST(LoopMixTest, EchoesOfTheEndComeBackAtTheStart)
+{
+  CLoopMix loop(1000);
+  loop.Add(990.0 / soundRate, 1.0 / soundRate, -1.0, [](double) { return 1.0; });
+  loop.Echo(100.0 / soundRate, 0.5, 1.0);
+  const std::vector<float> out = loop.Interleaved();
+  // Round the loop ten echoes later each comes back a thousand times fainter.
+  EXPECT_NEAR(out[2 * 990], 1.0f, 0.002);
+  EXPECT_NEAR(out[2 * 90], 0.5f, 0.002) << "the first echo, past the end";
+  EXPECT_NEAR(out[2 * 190], 0.25f, 0.002);
+  EXPECT_FLOAT_EQ(out[2 * 90 + 1], 0.0f) << "panned left";
+}
+} // namespace
