@@ -147,7 +147,8 @@ CMesh BuildCreature(const CreaturePose& pose)
   AddLeg(mesh, pelvis, pose, 0);
   AddLeg(mesh, pelvis, pose, 1);
   AddBox(mesh, pelvis, {0.24, 0.17, 0.09}, SameOnEveryFace(Skin::leather));
-  AddBox(mesh, pelvis * Translate(0.0, 0.17, -0.14) * RotateX(0.15), {0.15, 0.025, 0.13}, SameOnEveryFace(Skin::leather));
+  AddBox(mesh, pelvis * Translate(0.0, 0.17, -0.14) * RotateX(0.15), {0.15, 0.025, 0.13},
+         SameOnEveryFace(Skin::leather));
   AddTail(mesh, pelvis, pose);
 
   const Affine body = pelvis * Translate(0.0, 0.0, 0.05) * RotateZ(0.5 * pose.twist) * RotateX(-(0.55 + pose.lean));
@@ -318,12 +319,16 @@ Image PaintEnemySkin()
   PaintRegion(skin, Skin::hand, [](double u, double v) { return ScaleColour(PaintHide(u, v, 0.0), 0.8); });
   PaintRegion(skin, Skin::foot, [](double u, double v) { return ScaleColour(PaintHide(u, v, 0.0), 0.7); });
   PaintRegion(skin, Skin::bone, PaintBone);
-  PaintRegion(skin, Skin::eye, [](double u, double v)
+  PaintRegion(skin, Skin::eye,
+              [](double u, double v)
               { return MixColour(Rgb(255, 236, 60), Rgb(20, 10, 0), Line(u, 0.5, 0.06) * SmoothStep(0.2, 0.4, v)); });
   PaintRegion(skin, Skin::ear, PaintEar);
   PaintRegion(skin, Skin::leather, PaintLeather);
   PaintRegion(skin, Skin::capHide, [](double, double) { return Rgb(120, 50, 28); });
-  PaintRegion(skin, Skin::mouth, [](double u, double v)
-              { return MixColour(Rgb(110, 20, 24), Rgb(240, 236, 220), std::fmod(u * 6.0, 1.0) < 0.35 && v < 0.4 ? 1.0 : 0.0); });
+  PaintRegion(skin, Skin::mouth,
+              [](double u, double v) {
+                return MixColour(Rgb(110, 20, 24), Rgb(240, 236, 220),
+                                 std::fmod(u * 6.0, 1.0) < 0.35 && v < 0.4 ? 1.0 : 0.0);
+              });
   return skin;
 }

@@ -157,9 +157,7 @@ double DistanceToSegment(double px, double py, const Segment& s)
 std::vector<Segment> Strokes(const std::vector<std::string>& rows, double originX)
 {
   auto ink = [&rows](int column, int row)
-  {
-    return row >= 0 && row < bitmapRows && column >= 0 && column < bitmapColumns && rows[row][column] == '#';
-  };
+  { return row >= 0 && row < bitmapRows && column >= 0 && column < bitmapColumns && rows[row][column] == '#'; };
   std::vector<Segment> strokes;
   for (int row = 0; row < bitmapRows; ++row)
     for (int column = 0; column < bitmapColumns; ++column)

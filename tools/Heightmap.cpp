@@ -140,8 +140,9 @@ std::vector<std::uint8_t> ExpandHeights(const std::vector<int>& gridHeights)
       const int k0 = x / step;
       const int k1 = std::min(k0 + 1, n - 1);
       const int fx = x % step;
-      const int sum = gridHeights[j0 * n + k0] * (step - fx) * (step - fy) + gridHeights[j0 * n + k1] * fx * (step - fy) +
-                      gridHeights[j1 * n + k0] * (step - fx) * fy + gridHeights[j1 * n + k1] * fx * fy;
+      const int sum = gridHeights[j0 * n + k0] * (step - fx) * (step - fy) +
+                      gridHeights[j0 * n + k1] * fx * (step - fy) + gridHeights[j1 * n + k0] * (step - fx) * fy +
+                      gridHeights[j1 * n + k1] * fx * fy;
       bytes[static_cast<std::size_t>(y) * heightmapSide + x] =
           static_cast<std::uint8_t>(std::clamp((sum + step * step / 2) / (step * step), 0, 255));
     }

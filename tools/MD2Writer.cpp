@@ -99,7 +99,8 @@ void CheckFrames(const MD2Content& content)
     GEN_REQUIRE(frame.mesh.triangles.size() == base.triangles.size(), "frames with different triangle counts");
   }
   GEN_REQUIRE(content.skinWidth > 0 && content.skinHeight > 0, "a model without a skin size");
-  GEN_REQUIRE(40 + 4 * base.positions.size() <= static_cast<std::size_t>(maxFrameSize), "a frame larger than readers take");
+  GEN_REQUIRE(40 + 4 * base.positions.size() <= static_cast<std::size_t>(maxFrameSize),
+              "a frame larger than readers take");
 }
 } // namespace
 
@@ -120,11 +121,11 @@ std::vector<std::uint8_t> EncodeMD2(const MD2Content& content)
   const std::int32_t endOffset = frameOffset + frameSize * frameCount;
 
   std::vector<std::uint8_t> out;
-  const std::int32_t header[17] = {
-      0x32504449, // "IDP2"
-      8,          content.skinWidth, content.skinHeight, frameSize,   skinCount,      vertexCount,
-      texCoordCount, triangleCount, 0,                  frameCount,  skinOffset,     texCoordOffset,
-      triangleOffset, frameOffset,  endOffset,          endOffset};
+  const std::int32_t header[17] = {0x32504449, // "IDP2"
+                                   8,           content.skinWidth, content.skinHeight, frameSize,   skinCount,
+                                   vertexCount, texCoordCount,     triangleCount,      0,           frameCount,
+                                   skinOffset,  texCoordOffset,    triangleOffset,     frameOffset, endOffset,
+                                   endOffset};
   for (std::int32_t field : header)
     AppendInt32(out, field);
   if (skinCount > 0)

@@ -1,6 +1,5 @@
 #include "Mesh.h"
 
-
 namespace
 {
 struct Corner
@@ -134,10 +133,12 @@ void AddTube(CMesh& mesh, const Affine& place, const TubeShape& shape, const Reg
   {
     const double a = 2.0 * pi * i / n;
     // A pointed end is one vertex that every side shares.
-    bottom[i] = bPointBelow && i > 0 ? bottom[0]
-                                     : mesh.AddVertex(place.Apply({shape.rx0 * std::cos(a), shape.ry0 * std::sin(a), shape.z0}));
-    top[i] = bPointAbove && i > 0 ? top[0]
-                                  : mesh.AddVertex(place.Apply({shape.rx1 * std::cos(a), shape.ry1 * std::sin(a), shape.z1}));
+    bottom[i] = bPointBelow && i > 0
+                    ? bottom[0]
+                    : mesh.AddVertex(place.Apply({shape.rx0 * std::cos(a), shape.ry0 * std::sin(a), shape.z0}));
+    top[i] = bPointAbove && i > 0
+                 ? top[0]
+                 : mesh.AddVertex(place.Apply({shape.rx1 * std::cos(a), shape.ry1 * std::sin(a), shape.z1}));
   }
   std::vector<int> bottomSkin(n + 1);
   std::vector<int> topSkin(n + 1);
@@ -177,9 +178,9 @@ void AddEllipsoid(CMesh& mesh, const Affine& place, Vec3d radii, int slices, int
     for (int i = 0; i < slices; ++i)
     {
       const double a = 2.0 * pi * i / slices;
-      rings[j].push_back(mesh.AddVertex(place.Apply({radii.x * std::sin(polar) * std::cos(a),
-                                                     radii.y * std::sin(polar) * std::sin(a),
-                                                     radii.z * std::cos(polar)})));
+      rings[j].push_back(
+          mesh.AddVertex(place.Apply({radii.x * std::sin(polar) * std::cos(a), radii.y * std::sin(polar) * std::sin(a),
+                                      radii.z * std::cos(polar)})));
     }
   }
   auto skinAt = [&](int i, int j)
@@ -193,7 +194,8 @@ void AddEllipsoid(CMesh& mesh, const Affine& place, Vec3d radii, int slices, int
     const int northPole = mesh.AddVertex(place.Apply({0.0, 0.0, radii.z}));
     const int southPole = mesh.AddVertex(place.Apply({0.0, 0.0, -radii.z}));
     const int poleSkinTop = mesh.AddSkinPoint(region.x + region.width * (i + 0.5) / slices, region.y);
-    const int poleSkinBottom = mesh.AddSkinPoint(region.x + region.width * (i + 0.5) / slices, region.y + region.height);
+    const int poleSkinBottom =
+        mesh.AddSkinPoint(region.x + region.width * (i + 0.5) / slices, region.y + region.height);
     mesh.AddTriangle(northPole, rings[1][i], rings[1][next], poleSkinTop, skinAt(i, 1), skinAt(i + 1, 1));
     mesh.AddTriangle(southPole, rings[stacks - 1][next], rings[stacks - 1][i], poleSkinBottom,
                      skinAt(i + 1, stacks - 1), skinAt(i, stacks - 1));
@@ -213,8 +215,8 @@ void AddEllipsoid(CMesh& mesh, const Affine& place, Vec3d radii, int slices, int
   }
 }
 
-void AddSheet(CMesh& mesh, const Affine& place, const SheetShape& shape, const std::function<double(double, double)>& offset,
-              const Region& region)
+void AddSheet(CMesh& mesh, const Affine& place, const SheetShape& shape,
+              const std::function<double(double, double)>& offset, const Region& region)
 {
   CheckPlacement(place);
   const int nx = shape.columns;
@@ -226,7 +228,8 @@ void AddSheet(CMesh& mesh, const Affine& place, const SheetShape& shape, const s
     const double z = shape.height * k / nz;
     return place.Apply({x, offset(x, z) + side * half, z});
   };
-  auto skinAt = [&](int i, int k) { return InRegion(region, static_cast<double>(i) / nx, 1.0 - static_cast<double>(k) / nz); };
+  auto skinAt = [&](int i, int k)
+  { return InRegion(region, static_cast<double>(i) / nx, 1.0 - static_cast<double>(k) / nz); };
   // The two faces: +y seen from +y runs counter-clockwise towards -x, so its quads are listed from
   // the far column back; the -y face the other way round.
   for (double side : {1.0, -1.0})
@@ -252,25 +255,27 @@ void AddSheet(CMesh& mesh, const Affine& place, const SheetShape& shape, const s
       }
   }
   const Region edge{region.x, region.y, 1, region.height};
-  auto edgeCorner = [&](int i, int k, double side, double u, double v) { return Corner{pointAt(i, k, side), InRegion(edge, u, v)}; };
+  auto edgeCorner = [&](int i, int k, double side, double u, double v) {
+    return Corner{pointAt(i, k, side), InRegion(edge, u, v)};
+  };
   for (int i = 0; i < nx; ++i)
   {
     // Bottom edge, facing -z, and top edge, facing +z.
-    const Corner bottom[4] = {edgeCorner(i, 0, 1.0, 0, 1), edgeCorner(i + 1, 0, 1.0, 1, 1), edgeCorner(i + 1, 0, -1.0, 1, 0),
-                              edgeCorner(i, 0, -1.0, 0, 0)};
+    const Corner bottom[4] = {edgeCorner(i, 0, 1.0, 0, 1), edgeCorner(i + 1, 0, 1.0, 1, 1),
+                              edgeCorner(i + 1, 0, -1.0, 1, 0), edgeCorner(i, 0, -1.0, 0, 0)};
     AddFlatQuad(mesh, bottom);
-    const Corner top[4] = {edgeCorner(i, nz, -1.0, 0, 1), edgeCorner(i + 1, nz, -1.0, 1, 1), edgeCorner(i + 1, nz, 1.0, 1, 0),
-                           edgeCorner(i, nz, 1.0, 0, 0)};
+    const Corner top[4] = {edgeCorner(i, nz, -1.0, 0, 1), edgeCorner(i + 1, nz, -1.0, 1, 1),
+                           edgeCorner(i + 1, nz, 1.0, 1, 0), edgeCorner(i, nz, 1.0, 0, 0)};
     AddFlatQuad(mesh, top);
   }
   for (int k = 0; k < nz; ++k)
   {
     // The end at x 0, facing -x, and the end at length, facing +x.
-    const Corner nearEnd[4] = {edgeCorner(0, k, 1.0, 0, 1), edgeCorner(0, k, -1.0, 1, 1), edgeCorner(0, k + 1, -1.0, 1, 0),
-                               edgeCorner(0, k + 1, 1.0, 0, 0)};
+    const Corner nearEnd[4] = {edgeCorner(0, k, 1.0, 0, 1), edgeCorner(0, k, -1.0, 1, 1),
+                               edgeCorner(0, k + 1, -1.0, 1, 0), edgeCorner(0, k + 1, 1.0, 0, 0)};
     AddFlatQuad(mesh, nearEnd);
-    const Corner farEnd[4] = {edgeCorner(nx, k, -1.0, 0, 1), edgeCorner(nx, k, 1.0, 1, 1), edgeCorner(nx, k + 1, 1.0, 1, 0),
-                              edgeCorner(nx, k + 1, -1.0, 0, 0)};
+    const Corner farEnd[4] = {edgeCorner(nx, k, -1.0, 0, 1), edgeCorner(nx, k, 1.0, 1, 1),
+                              edgeCorner(nx, k + 1, 1.0, 1, 0), edgeCorner(nx, k + 1, -1.0, 0, 0)};
     AddFlatQuad(mesh, farEnd);
   }
 }

@@ -77,7 +77,7 @@ struct SheetShape
   int columns = 8;
   int rows = 2;
 };
-void AddSheet(CMesh& mesh, const Affine& place, const SheetShape& shape, const std::function<double(double, double)>& offset,
-              const Region& region);
+void AddSheet(CMesh& mesh, const Affine& place, const SheetShape& shape,
+              const std::function<double(double, double)>& offset, const Region& region);
 
 #endif

@@ -131,8 +131,8 @@ CMesh BuildFigure(const FigurePose& pose)
   AddBox(mesh, upper * Translate(0.0, -0.21, 0.27), {0.15, 0.07, 0.16}, SameOnEveryFace(Skin::pack));
   AddHead(mesh, upper, pose);
 
-  const Affine gun = upper * Translate(0.1, 0.22, 0.15) * Translate(pose.gunShift) * RotateX(pose.gunPitch) *
-                     RotateY(pose.gunRoll);
+  const Affine gun =
+      upper * Translate(0.1, 0.22, 0.15) * Translate(pose.gunShift) * RotateX(pose.gunPitch) * RotateY(pose.gunRoll);
   AddRifle(mesh, gun);
   AddArm(mesh, upper.Apply({0.27, 0.0, 0.42}), gun.Apply({0.0, 0.0, -0.03}), 1.0);
   AddArm(mesh, upper.Apply({-0.27, 0.0, 0.42}), gun.Apply({0.0, 0.36, 0.0}), -1.0);
@@ -376,18 +376,28 @@ Image PaintPlayerSkin()
   PaintRegion(skin, Skin::trousers, [](double u, double v) { return PaintCamouflage(u, v, 22); });
   PaintRegion(skin, Skin::glove,
               [](double u, double v) { return Grain(Rgb(44, 36, 30), PeriodicNoise(23, u * 8, v * 8, 8), 0.2); });
-  PaintRegion(skin, Skin::boot, [](double u, double v)
-              { return MixColour(Grain(Rgb(34, 30, 28), PeriodicNoise(24, u * 6, v * 6, 6), 0.2), Rgb(70, 66, 60), SmoothStep(0.75, 0.9, v)); });
+  PaintRegion(skin, Skin::boot,
+              [](double u, double v)
+              {
+                return MixColour(Grain(Rgb(34, 30, 28), PeriodicNoise(24, u * 6, v * 6, 6), 0.2), Rgb(70, 66, 60),
+                                 SmoothStep(0.75, 0.9, v));
+              });
   PaintRegion(skin, Skin::pad, PaintPad);
   PaintRegion(skin, Skin::gunMetal, [](double u, double v) { return PaintMetal(u, v, Rgb(52, 56, 62)); });
   PaintRegion(skin, Skin::grip, [](double u, double v) { return PaintMetal(u, v, Rgb(28, 28, 30)); });
-  PaintRegion(skin, Skin::belt, [](double u, double v)
-              { return MixColour(Grain(Rgb(60, 50, 38), PeriodicNoise(25, u * 12, v * 4, 12), 0.15), Rgb(190, 170, 90), Spot(u, v, 0.5, 0.5, 0.12, 0.5)); });
-  PaintRegion(skin, Skin::visor, [](double u, double v)
+  PaintRegion(skin, Skin::belt,
+              [](double u, double v)
+              {
+                return MixColour(Grain(Rgb(60, 50, 38), PeriodicNoise(25, u * 12, v * 4, 12), 0.15), Rgb(190, 170, 90),
+                                 Spot(u, v, 0.5, 0.5, 0.12, 0.5));
+              });
+  PaintRegion(skin, Skin::visor,
+              [](double u, double v)
               { return MixColour(Rgb(30, 110, 150), Rgb(200, 240, 255), Line(u - v * 0.3, 0.3, 0.08)); });
   PaintRegion(skin, Skin::pack, PaintPack);
   PaintRegion(skin, Skin::capDark, [](double, double) { return Rgb(24, 26, 30); });
   PaintRegion(skin, Skin::capCloth, [](double, double) { return Rgb(48, 56, 70); });
-  PaintRegion(skin, Skin::neck, [](double u, double v) { return Grain(Rgb(200, 150, 116), PeriodicNoise(26, u * 6, v * 6, 6), 0.05); });
+  PaintRegion(skin, Skin::neck,
+              [](double u, double v) { return Grain(Rgb(200, 150, 116), PeriodicNoise(26, u * 6, v * 6, 6), 0.05); });
   return skin;
 }

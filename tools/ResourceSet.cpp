@@ -73,11 +73,8 @@ struct SoundFile
 };
 
 const SoundFile soundFiles[] = {
-    {"music.ogg", MakeMusic},
-    {"dsplasma.ogg", MakeLaserShot},
-    {"shotgun.ogg", MakeShotgunBlast},
-    {"dsrxplod.ogg", MakeExplosion},
-    {"dsrlaunc.ogg", MakeRocketLaunch},
+    {"music.ogg", MakeMusic},        {"dsplasma.ogg", MakeLaserShot},    {"shotgun.ogg", MakeShotgunBlast},
+    {"dsrxplod.ogg", MakeExplosion}, {"dsrlaunc.ogg", MakeRocketLaunch},
 };
 
 bool ReadText(const std::string& path, std::string& text)

@@ -32,8 +32,8 @@ const Chord chordC{3, 7, 10};
 const Chord chordG{-2, 2, 5};
 const Chord chordE{-5, -1, 2};
 
-const Chord progression[barCount] = {chordAm, chordF, chordC, chordG, chordAm, chordF, chordC, chordG,
-                                     chordF,  chordG, chordAm, chordAm, chordF, chordG, chordE, chordE};
+const Chord progression[barCount] = {chordAm, chordF, chordC,  chordG,  chordAm, chordF, chordC, chordG,
+                                     chordF,  chordG, chordAm, chordAm, chordF,  chordG, chordE, chordE};
 
 void AddKick(CLoopMix& loop, double at)
 {
@@ -176,7 +176,7 @@ void AddHarmony(CLoopMix& loop)
 void AddTheme(CLoopMix& loop)
 {
   const int hold = 99;
-  const int theme[32] = {12, hold, 15, hold, 17, 15, 12, hold, 10, hold, 12, 14, 15, hold, hold, hold,
+  const int theme[32] = {12, hold, 15, hold, 17, 15, 12, hold, 10, hold, 12, 14,   15, hold, hold, hold,
                          12, hold, 15, hold, 19, 17, 15, hold, 14, hold, 11, hold, 12, hold, hold, hold};
   for (int half = 0; half < 2; ++half)
     for (int i = 0; i < 32; ++i)
@@ -203,7 +203,8 @@ void AddTheme(CLoopMix& loop)
 }
 
 // Mono samples of the given length from a function of time and a noise source.
-std::vector<double> Render(double seconds, const std::function<double(double, CNoiseStream&)>& sample, std::uint32_t seed)
+std::vector<double> Render(double seconds, const std::function<double(double, CNoiseStream&)>& sample,
+                           std::uint32_t seed)
 {
   CNoiseStream noise(seed);
   std::vector<double> out(static_cast<int>(seconds * soundRate));
@@ -244,14 +245,15 @@ std::vector<float> MakeLaserShot()
 {
   CStateFilter filter;
   filter.Set(3200.0, 0.2);
-  return Finish(Render(0.28,
-                       [&filter](double t, CNoiseStream& noise)
-                       {
-                         const double click = noise.Signed() * std::exp(-300.0 * t);
-                         filter.Step(Zap(t, 1900.0, 260.0, 11.0) + 0.5 * click);
-                         return filter.Low() * Envelope(t, 0.002, 0.06, 0.3, 0.12, 0.05);
-                       },
-                       601),
+  return Finish(Render(
+                    0.28,
+                    [&filter](double t, CNoiseStream& noise)
+                    {
+                      const double click = noise.Signed() * std::exp(-300.0 * t);
+                      filter.Step(Zap(t, 1900.0, 260.0, 11.0) + 0.5 * click);
+                      return filter.Low() * Envelope(t, 0.002, 0.06, 0.3, 0.12, 0.05);
+                    },
+                    601),
                 0.8);
 }
 
@@ -260,25 +262,26 @@ std::vector<float> MakeShotgunBlast()
   CStateFilter blast;
   CStateFilter click;
   click.Set(2400.0, 0.7);
-  return Finish(Render(0.9,
-                       [&](double t, CNoiseStream& noise)
-                       {
-                         const double white = noise.Signed();
-                         blast.Set(200.0 + 3500.0 * std::exp(-12.0 * t), 0.1);
-                         blast.Step(white);
-                         double s = 0.8 * blast.Low() * std::exp(-9.0 * t);
-                         s += 0.6 * SineWave(45.0 * t + 3.0 * (1.0 - std::exp(-15.0 * t))) * std::exp(-14.0 * t);
-                         for (double from : {1300.0, 1550.0, 1800.0})
-                           s += 0.25 * Zap(t, from, 300.0, 14.0) * Envelope(t, 0.002, 0.05, 0.2, 0.12, 0.04);
-                         // The pump: two clicks after the blast has died down.
-                         double pump = 0.0;
-                         for (double at : {0.52, 0.64})
-                           if (t >= at)
-                             pump += white * std::exp(-250.0 * (t - at));
-                         click.Step(pump);
-                         return s + 0.9 * click.Band();
-                       },
-                       602),
+  return Finish(Render(
+                    0.9,
+                    [&](double t, CNoiseStream& noise)
+                    {
+                      const double white = noise.Signed();
+                      blast.Set(200.0 + 3500.0 * std::exp(-12.0 * t), 0.1);
+                      blast.Step(white);
+                      double s = 0.8 * blast.Low() * std::exp(-9.0 * t);
+                      s += 0.6 * SineWave(45.0 * t + 3.0 * (1.0 - std::exp(-15.0 * t))) * std::exp(-14.0 * t);
+                      for (double from : {1300.0, 1550.0, 1800.0})
+                        s += 0.25 * Zap(t, from, 300.0, 14.0) * Envelope(t, 0.002, 0.05, 0.2, 0.12, 0.04);
+                      // The pump: two clicks after the blast has died down.
+                      double pump = 0.0;
+                      for (double at : {0.52, 0.64})
+                        if (t >= at)
+                          pump += white * std::exp(-250.0 * (t - at));
+                      click.Step(pump);
+                      return s + 0.9 * click.Band();
+                    },
+                    602),
                 0.8);
 }
 
@@ -287,18 +290,19 @@ std::vector<float> MakeExplosion()
   CStateFilter rumble;
   CStateFilter crackle;
   crackle.Set(3000.0, 0.2);
-  return Finish(Render(1.8,
-                       [&](double t, CNoiseStream& noise)
-                       {
-                         rumble.Set(120.0 + 2400.0 * std::exp(-3.5 * t), 0.3);
-                         rumble.Step(noise.Signed());
-                         double s = 1.2 * rumble.Low() * Envelope(t, 0.006, 0.4, 0.0, 1.8, 0.1);
-                         s += 0.8 * SineWave(30.0 * t + 6.0 * (1.0 - std::exp(-6.0 * t))) * std::exp(-4.0 * t);
-                         const double chance = 0.02 * std::exp(-2.5 * t);
-                         crackle.Step(noise.Uniform() < chance ? noise.Signed() * 4.0 : 0.0);
-                         return s + crackle.High() * std::exp(-1.5 * t);
-                       },
-                       603),
+  return Finish(Render(
+                    1.8,
+                    [&](double t, CNoiseStream& noise)
+                    {
+                      rumble.Set(120.0 + 2400.0 * std::exp(-3.5 * t), 0.3);
+                      rumble.Step(noise.Signed());
+                      double s = 1.2 * rumble.Low() * Envelope(t, 0.006, 0.4, 0.0, 1.8, 0.1);
+                      s += 0.8 * SineWave(30.0 * t + 6.0 * (1.0 - std::exp(-6.0 * t))) * std::exp(-4.0 * t);
+                      const double chance = 0.02 * std::exp(-2.5 * t);
+                      crackle.Step(noise.Uniform() < chance ? noise.Signed() * 4.0 : 0.0);
+                      return s + crackle.High() * std::exp(-1.5 * t);
+                    },
+                    603),
                 0.85);
 }
 
@@ -307,18 +311,19 @@ std::vector<float> MakeRocketLaunch()
   CStateFilter whoosh;
   CStateFilter low;
   low.Set(150.0, 0.1);
-  return Finish(Render(0.9,
-                       [&](double t, CNoiseStream& noise)
-                       {
-                         const double white = noise.Signed();
-                         const double sweep = t < 0.3 ? 300.0 + 1900.0 * t / 0.3 : 2200.0 - 1300.0 * (t - 0.3) / 0.6;
-                         whoosh.Set(sweep, 0.75);
-                         whoosh.Step(white);
-                         low.Step(white);
-                         const double pop = white * std::exp(-120.0 * t);
-                         const double body = Envelope(t, 0.02, 0.3, 0.6, 0.5, 0.15);
-                         return 0.9 * pop + 0.7 * whoosh.Band() * body + 1.5 * low.Low() * body;
-                       },
-                       604),
+  return Finish(Render(
+                    0.9,
+                    [&](double t, CNoiseStream& noise)
+                    {
+                      const double white = noise.Signed();
+                      const double sweep = t < 0.3 ? 300.0 + 1900.0 * t / 0.3 : 2200.0 - 1300.0 * (t - 0.3) / 0.6;
+                      whoosh.Set(sweep, 0.75);
+                      whoosh.Step(white);
+                      low.Step(white);
+                      const double pop = white * std::exp(-120.0 * t);
+                      const double body = Envelope(t, 0.02, 0.3, 0.6, 0.5, 0.15);
+                      return 0.9 * pop + 0.7 * whoosh.Band() * body + 1.5 * low.Low() * body;
+                    },
+                    604),
                 0.8);
 }

@@ -77,7 +77,8 @@ Colour PaintHazard(double u, double v)
 Colour PaintPlate(double u, double v, const Colour& base)
 {
   Colour c = Grain(base, PeriodicFractal(42, u * 8.0, v * 8.0, 8, 3), 0.14);
-  const double edge = std::max(Line(u, 0.05, 0.03), std::max(Line(u, 0.95, 0.03), std::max(Line(v, 0.05, 0.03), Line(v, 0.95, 0.03))));
+  const double edge =
+      std::max(Line(u, 0.05, 0.03), std::max(Line(u, 0.95, 0.03), std::max(Line(v, 0.05, 0.03), Line(v, 0.95, 0.03))));
   c = MixColour(c, ScaleColour(base, 0.5), edge);
   for (double cu : {0.12, 0.88})
     for (double cv : {0.12, 0.88})
@@ -119,10 +120,14 @@ Image PaintTurretSkin()
   PaintRegion(skin, Skin::baseSide, PaintHazard);
   PaintRegion(skin, Skin::plate, [](double u, double v) { return PaintPlate(u, v, Rgb(70, 80, 66)); });
   PaintRegion(skin, Skin::column, PaintColumn);
-  PaintRegion(skin, Skin::metal, [](double u, double v) { return Grain(Rgb(120, 124, 128), PeriodicNoise(45, u * 16, v * 16, 16), 0.1); });
+  PaintRegion(skin, Skin::metal,
+              [](double u, double v) { return Grain(Rgb(120, 124, 128), PeriodicNoise(45, u * 16, v * 16, 16), 0.1); });
   PaintRegion(skin, Skin::head, [](double u, double v) { return PaintPlate(u, v, Rgb(88, 102, 80)); });
   PaintRegion(skin, Skin::dome, PaintDome);
-  PaintRegion(skin, Skin::barrel, [](double u, double v) { return Grain(Rgb(40, 42, 46), PeriodicNoise(46, u * 16, v * 4, 16), 0.15); });
-  PaintRegion(skin, Skin::lamp, [](double u, double v) { return MixColour(Rgb(255, 60, 40), Rgb(255, 220, 200), Spot(u, v, 0.4, 0.4, 0.15)); });
+  PaintRegion(skin, Skin::barrel,
+              [](double u, double v) { return Grain(Rgb(40, 42, 46), PeriodicNoise(46, u * 16, v * 4, 16), 0.15); });
+  PaintRegion(skin, Skin::lamp,
+              [](double u, double v)
+              { return MixColour(Rgb(255, 60, 40), Rgb(255, 220, 200), Spot(u, v, 0.4, 0.4, 0.15)); });
   return skin;
 }

@@ -13,20 +13,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "Harness.h"
+#include "GlWindow.h"
 #include "Model.h"
 #include "ModelManager.h"
 #include "TimerTask.h"
 #include "World.h"
-#include "tools/DecodedImage.h"
 
 // The generated models and font drawn the way the game draws them, lit and textured, in a real
 // OpenGL window: twelve views of each model on one screen, kept as screenshots with
 // VORN_E2E_SHOTS for a person to look at.
 namespace
 {
-const int screenWidth = 800;
-const int screenHeight = 600;
+const int screenWidth = CGlWindow::width;
+const int screenHeight = CGlWindow::height;
 const int panelSize = 200;
 const int panelColumns = screenWidth / panelSize;
 
@@ -76,46 +75,15 @@ void PrintTo(const ModelCase& c, std::ostream* out)
   *out << c.file;
 }
 
-GLuint UploadTexture(const std::string& path)
-{
-  DecodedImage image;
-  if (!DecodeImage(path, image, false))
-    return 0;
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-  return name;
-}
-
 class ModelViewTest : public ::testing::TestWithParam<ModelCase>
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    server = std::make_unique<XServer>(screenWidth, screenHeight);
-    if (server->Display().empty())
-      return;
-    setenv("DISPLAY", server->Display().c_str(), 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-      return;
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    bWindowOpen = SDL_SetVideoMode(screenWidth, screenHeight, 16, SDL_OPENGL) != nullptr;
-  }
-
-  static void TearDownTestSuite()
-  {
-    SDL_Quit();
-    server.reset();
-  }
+  static void SetUpTestSuite() { CGlWindow::Open(); }
+  static void TearDownTestSuite() { CGlWindow::Close(); }
 
   void SetUp() override
   {
-    ASSERT_TRUE(bWindowOpen) << "no GL window: " << SDL_GetError();
+    ASSERT_TRUE(CGlWindow::IsOpen()) << "no GL window: " << SDL_GetError();
     char* old = getcwd(nullptr, 0);
     previousDir = old;
     std::free(old);
@@ -130,10 +98,9 @@ protected:
 
   void TearDown() override
   {
-    if (!bWindowOpen)
+    if (!CGlWindow::IsOpen())
       return;
-    SDL_GL_SwapBuffers();
-    KeepScreenshotIfAsked(server->Display());
+    CGlWindow::ShowAndKeep();
     CGlobalTimerTask::frameSeconds = savedFrameSeconds;
     CModelManager::DestroyInstance();
     CWorld::DestroyInstance();
@@ -219,11 +186,7 @@ protected:
   {
     const int x0 = (index % panelColumns) * panelSize;
     const int y0 = screenHeight - (index / panelColumns + 1) * panelSize;
-    glFinish();
-    std::vector<std::uint8_t> rgba(panelSize * panelSize * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x0, y0, panelSize, panelSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const std::vector<std::uint8_t> rgba = CGlWindow::ReadBack(x0, y0, panelSize, panelSize);
     PanelPixels result;
     double brightness = 0.0;
     for (int y = 0; y < panelSize; ++y)
@@ -247,14 +210,9 @@ protected:
     return result;
   }
 
-  static std::unique_ptr<XServer> server;
-  static bool bWindowOpen;
   std::string previousDir;
   float savedFrameSeconds = 0.0f;
 };
-
-std::unique_ptr<XServer> ModelViewTest::server;
-bool ModelViewTest::bWindowOpen = false;
 
 TEST_P(ModelViewTest, EveryViewShowsTheWholeModelLitFromOutside)
 {
@@ -265,7 +223,7 @@ TEST_P(ModelViewTest, EveryViewShowsTheWholeModelLitFromOutside)
   GLuint texture = 0;
   if (c.texture)
   {
-    texture = UploadTexture(std::string("Resources/Textures/") + c.texture);
+    texture = CGlWindow::UploadTexture(std::string("Resources/Textures/") + c.texture);
     ASSERT_NE(texture, 0u) << c.texture;
   }
   const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};

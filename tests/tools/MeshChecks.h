@@ -92,7 +92,9 @@ inline MeshReport CheckFrame(const ModelFrame& frame, const std::vector<ModelTri
   std::map<int, double> volumes;
   for (const ModelTriangle& t : triangles)
     volumes[find(pointOf[t.vertexIndices[0]])] +=
-        Det3(frame.vertices[t.vertexIndices[0]], frame.vertices[t.vertexIndices[1]], frame.vertices[t.vertexIndices[2]]) / 6.0;
+        Det3(frame.vertices[t.vertexIndices[0]], frame.vertices[t.vertexIndices[1]],
+             frame.vertices[t.vertexIndices[2]]) /
+        6.0;
   report.components = static_cast<int>(volumes.size());
   for (const auto& [root, volume] : volumes)
     if (volume <= 0.0)

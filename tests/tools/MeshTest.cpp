@@ -48,15 +48,24 @@ TubeShape Cone()
 }
 
 const PrimitiveCase primitives[] = {
-    {"box", [](CMesh& m) { AddBox(m, Placement(), {0.2, 0.3, 0.4}, SameOnEveryFace(region)); }, 0.96 * 0.192},
+    {"box",
+     [](CMesh& m) {
+       AddBox(m, Placement(), {0.2, 0.3, 0.4}, SameOnEveryFace(region));
+     },
+     0.96 * 0.192},
     {"tube", [](CMesh& m) { AddTube(m, Placement(), Cylinder(), region, region); }, 0.0},
     {"cone", [](CMesh& m) { AddTube(m, Placement(), Cone(), region, region); }, 0.0},
-    {"ellipsoid", [](CMesh& m) { AddEllipsoid(m, Placement(), {0.3, 0.2, 0.4}, 8, 6, region); }, 0.0},
+    {"ellipsoid",
+     [](CMesh& m) {
+       AddEllipsoid(m, Placement(), {0.3, 0.2, 0.4}, 8, 6, region);
+     },
+     0.0},
     {"sheet",
      [](CMesh& m)
      {
        SheetShape shape;
-       AddSheet(m, Placement(), shape, [](double x, double) { return 0.1 * std::sin(6.0 * x); }, region);
+       AddSheet(
+           m, Placement(), shape, [](double x, double) { return 0.1 * std::sin(6.0 * x); }, region);
      },
      0.0},
 };

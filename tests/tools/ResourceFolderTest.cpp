@@ -33,8 +33,8 @@ std::string TreeResources()
 
 int RunGenerator(const std::string& source, const std::string& output)
 {
-  const std::string command = std::string("'") + VORN_MAKE_RESOURCES + "' '" + source + "' '" + output + "' > '" +
-                              output + ".log' 2>&1";
+  const std::string command =
+      std::string("'") + VORN_MAKE_RESOURCES + "' '" + source + "' '" + output + "' > '" + output + ".log' 2>&1";
   return WEXITSTATUS(std::system(command.c_str()));
 }
 

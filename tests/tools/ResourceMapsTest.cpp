@@ -300,8 +300,8 @@ TEST_P(ResourceHeightmapTest, SamplesBetweenGridPointsFollowTheDrawnMesh)
           const double blend = (GridPoint(gx, gy) * (16 - fx) * (16 - fy) + GridPoint(gx1, gy) * fx * (16 - fy) +
                                 GridPoint(gx, gy1) * (16 - fx) * fy + GridPoint(gx1, gy1) * fx * fy) /
                                256.0;
-          ASSERT_NEAR(Sample(16 * gx + fx, 16 * gy + fy), blend, 0.51) << "at sample " << 16 * gx + fx << ","
-                                                                       << 16 * gy + fy;
+          ASSERT_NEAR(Sample(16 * gx + fx, 16 * gy + fy), blend, 0.51)
+              << "at sample " << 16 * gx + fx << "," << 16 * gy + fy;
         }
     }
 }

@@ -35,7 +35,8 @@ const ModelCase modelCases[] = {
 
 int Int32At(const std::vector<unsigned char>& bytes, std::size_t at)
 {
-  return static_cast<int>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<unsigned>(bytes[at + 3]) << 24);
+  return static_cast<int>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                          static_cast<unsigned>(bytes[at + 3]) << 24);
 }
 
 // The frame names as the file stores them.

@@ -34,8 +34,8 @@ void PrintTo(const SoundCase& c, std::ostream* out)
 
 // The laser machine gun fires three shots a second, the shotgun and the rocket launcher one.
 const SoundCase soundCases[] = {
-    {"music.ogg", 30.0, 40.0},   {"dsplasma.ogg", 0.1, 0.34}, {"shotgun.ogg", 0.4, 1.0},
-    {"dsrxplod.ogg", 0.8, 2.5},  {"dsrlaunc.ogg", 0.3, 1.0},
+    {"music.ogg", 30.0, 40.0},  {"dsplasma.ogg", 0.1, 0.34}, {"shotgun.ogg", 0.4, 1.0},
+    {"dsrxplod.ogg", 0.8, 2.5}, {"dsrlaunc.ogg", 0.3, 1.0},
 };
 
 std::uint32_t LittleEndian32(const std::vector<unsigned char>& bytes, std::size_t at)

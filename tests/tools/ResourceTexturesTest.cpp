@@ -17,9 +17,9 @@
 namespace
 {
 const char* const textureNames[] = {
-    "floor1.tga",      "wall1.tga",        "flak.tga",        "water.tga",        "hobgoblin.tga",  "particle.tga",
-    "turret.tga",      "font.tga",         "skybox_west.tga", "skybox_south.tga", "skybox_east.tga", "skybox_north.tga",
-    "skybox_up.tga",   "skybox_down.tga",  "water0.tga",      "water1.tga",       "water2.tga",     "water3.tga",
+    "floor1.tga",    "wall1.tga",       "flak.tga",        "water.tga",        "hobgoblin.tga",   "particle.tga",
+    "turret.tga",    "font.tga",        "skybox_west.tga", "skybox_south.tga", "skybox_east.tga", "skybox_north.tga",
+    "skybox_up.tga", "skybox_down.tga", "water0.tga",      "water1.tga",       "water2.tga",      "water3.tga",
 };
 
 bool PowerOfTwo(int n)
@@ -104,10 +104,13 @@ void ExpectTiles(const DecodedImage& image, const std::string& name)
   const int h = image.height;
   double inside = 0.0;
   for (int x = 0; x + 1 < w; ++x)
-    inside += LineDifference(h, [&](int y) { return image.At(x, y); }, [&](int y) { return image.At(x + 1, y); });
+    inside += LineDifference(
+        h, [&](int y) { return image.At(x, y); }, [&](int y) { return image.At(x + 1, y); });
   inside /= (w - 1);
-  const double acrossX = LineDifference(h, [&](int y) { return image.At(w - 1, y); }, [&](int y) { return image.At(0, y); });
-  const double acrossY = LineDifference(w, [&](int x) { return image.At(x, h - 1); }, [&](int x) { return image.At(x, 0); });
+  const double acrossX = LineDifference(
+      h, [&](int y) { return image.At(w - 1, y); }, [&](int y) { return image.At(0, y); });
+  const double acrossY = LineDifference(
+      w, [&](int x) { return image.At(x, h - 1); }, [&](int x) { return image.At(x, 0); });
   EXPECT_LT(acrossX, 2.0 * inside + 2.0) << name << " does not tile across x";
   EXPECT_LT(acrossY, 2.0 * inside + 2.0) << name << " does not tile across y";
 }
@@ -180,7 +183,7 @@ enum Face
   Up,
   Down,
 };
-const char* const skyNames[] = {"skybox_west.tga", "skybox_south.tga", "skybox_east.tga",
+const char* const skyNames[] = {"skybox_west.tga",  "skybox_south.tga", "skybox_east.tga",
                                 "skybox_north.tga", "skybox_up.tga",    "skybox_down.tga"};
 
 enum Edge
@@ -202,9 +205,9 @@ struct Seam
 
 // The side faces go round with +z up; the up face has north at its top, and so has the down face.
 const Seam seams[] = {
-    {North, Right, East, Left, false}, {East, Right, South, Left, false}, {South, Right, West, Left, false},
-    {West, Right, North, Left, false}, {Up, Bottom, South, Top, false},   {Up, Top, North, Top, true},
-    {Up, Left, East, Top, false},      {Up, Right, West, Top, true},      {Down, Top, North, Bottom, false},
+    {North, Right, East, Left, false},   {East, Right, South, Left, false},  {South, Right, West, Left, false},
+    {West, Right, North, Left, false},   {Up, Bottom, South, Top, false},    {Up, Top, North, Top, true},
+    {Up, Left, East, Top, false},        {Up, Right, West, Top, true},       {Down, Top, North, Bottom, false},
     {Down, Bottom, South, Bottom, true}, {Down, Right, East, Bottom, false}, {Down, Left, West, Bottom, true},
 };
 
@@ -241,9 +244,10 @@ TEST(ResourceTextureLookTest, SkyFacesMeetAtTheirEdges)
         n, [&](int i) { return EdgePixel(a, seam.edgeA, i, 0); },
         [&](int i) { return EdgePixel(b, seam.edgeB, seam.bReversed ? n - 1 - i : i, 0); });
     const double inside = LineDifference(
-        n, [&](int i) { return EdgePixel(a, seam.edgeA, i, 0); }, [&](int i) { return EdgePixel(a, seam.edgeA, i, 1); });
-    EXPECT_LT(across, 2.0 * inside + 3.0) << skyNames[seam.a] << " edge " << seam.edgeA << " against "
-                                          << skyNames[seam.b] << " edge " << seam.edgeB;
+        n, [&](int i) { return EdgePixel(a, seam.edgeA, i, 0); },
+        [&](int i) { return EdgePixel(a, seam.edgeA, i, 1); });
+    EXPECT_LT(across, 2.0 * inside + 3.0)
+        << skyNames[seam.a] << " edge " << seam.edgeA << " against " << skyNames[seam.b] << " edge " << seam.edgeB;
   }
 }
 
