@@ -170,9 +170,8 @@ CMesh BuildCreature(const CreaturePose& pose)
   return mesh;
 }
 
-std::vector<Animation<CreaturePose>> EnemyAnimations()
+Animation<CreaturePose> Stand()
 {
-  std::vector<Animation<CreaturePose>> animations;
   Animation<CreaturePose> stand{"stand", {}};
   for (int k = 0; k < 4; ++k)
   {
@@ -184,8 +183,11 @@ std::vector<Animation<CreaturePose>> EnemyAnimations()
     pose.jaw = 0.1 * (1.0 - std::cos(phase));
     stand.poses.push_back(pose);
   }
-  animations.push_back(stand);
+  return stand;
+}
 
+Animation<CreaturePose> Walk()
+{
   Animation<CreaturePose> walk{"walk", {}};
   for (int k = 0; k < 6; ++k)
   {
@@ -204,8 +206,11 @@ std::vector<Animation<CreaturePose>> EnemyAnimations()
     pose.headPitch = 0.08 * std::cos(2.0 * phase);
     walk.poses.push_back(pose);
   }
-  animations.push_back(walk);
+  return walk;
+}
 
+Animation<CreaturePose> Attack()
+{
   Animation<CreaturePose> attack{"attack", {}};
   const double raise[4] = {0.0, -1.9, 0.9, 0.2};
   const double bite[4] = {0.1, 0.4, 0.6, 0.15};
@@ -220,8 +225,11 @@ std::vector<Animation<CreaturePose>> EnemyAnimations()
     pose.headPitch = raise[k] < 0.0 ? 0.3 : 0.0;
     attack.poses.push_back(pose);
   }
-  animations.push_back(attack);
+  return attack;
+}
 
+Animation<CreaturePose> Pain()
+{
   Animation<CreaturePose> pain{"pain", {}};
   const double flinch[3] = {0.5, 1.0, 0.3};
   for (double k : flinch)
@@ -234,8 +242,11 @@ std::vector<Animation<CreaturePose>> EnemyAnimations()
     pose.tailLift = 0.5 * k;
     pain.poses.push_back(pose);
   }
-  animations.push_back(pain);
+  return pain;
+}
 
+Animation<CreaturePose> Death()
+{
   Animation<CreaturePose> death{"death", {}};
   for (int k = 0; k < 5; ++k)
   {
@@ -249,8 +260,13 @@ std::vector<Animation<CreaturePose>> EnemyAnimations()
     pose.tailLift = -0.3 * t;
     death.poses.push_back(pose);
   }
-  animations.push_back(death);
-  return animations;
+  return death;
+}
+
+// In the order the game indexes them: 1 is what an enemy plays.
+std::vector<Animation<CreaturePose>> EnemyAnimations()
+{
+  return {Stand(), Walk(), Attack(), Pain(), Death()};
 }
 
 // Orange hide with dark stripes, paler towards the belly at u = 0.25.
@@ -298,14 +314,9 @@ Colour PaintEar(double u, double v)
 
 MD2Content BuildEnemyModel()
 {
-  MD2Content content;
-  content.skinName = "hobgoblin.tga";
-  content.skinWidth = skinSize;
-  content.skinHeight = skinSize;
-  content.frames = BuildKeyFrames<CreaturePose>(EnemyAnimations(), BuildCreature);
-  CentreOnFirstFrame(content.frames);
-  SplitSharpCorners(content.frames, sharpCorner);
-  return content;
+  std::vector<KeyFrame> frames = BuildKeyFrames<CreaturePose>(EnemyAnimations(), BuildCreature);
+  CentreOnFirstFrame(frames);
+  return FinishModel("hobgoblin.tga", skinSize, std::move(frames));
 }
 
 Image PaintEnemySkin()

@@ -53,35 +53,23 @@ double BoxHeight(const CMesh& mesh)
 }
 } // namespace
 
-Affine FlagRotation()
-{
-  return Rotate({90.0, 90.0, 1.0}, Radians(-90.0));
-}
-
 MD2Content BuildFlagModel()
 {
-  MD2Content content;
-  content.skinWidth = skinSize;
-  content.skinHeight = skinSize;
+  // The game draws the flag half its box height plus 0.5 above the ground and then turns it -90
+  // degrees about (90, 90, 1); so the upright flag is lowered by that much and turned back. The
+  // box height itself depends on where the flag then lies, which a few rounds settle.
   const Affine unturn = Rotate({90.0, 90.0, 1.0}, Radians(90.0));
-  // The game draws the flag half its box height plus 0.5 above the ground and then turns it, so
-  // the upright flag goes down by that much before it is turned back; the box height itself
-  // depends on where the flag then lies, which a few rounds settle.
   double height = 0.0;
-  for (int round = 0; round < 8; ++round)
+  auto build = [&unturn, &height](const double& phase)
   {
-    CMesh first = BuildUpright(0.0);
-    TransformMesh(first, unturn * Translate(0.0, 0.0, -(0.5 * height + 0.5)));
-    height = BoxHeight(first);
-  }
-  for (int k = 0; k < waveFrames; ++k)
-  {
-    char name[16];
-    std::snprintf(name, sizeof(name), "wave%02d", k + 1);
-    CMesh mesh = BuildUpright(2.0 * pi * k / waveFrames);
+    CMesh mesh = BuildUpright(phase);
     TransformMesh(mesh, unturn * Translate(0.0, 0.0, -(0.5 * height + 0.5)));
-    content.frames.push_back({name, mesh});
-  }
-  SplitSharpCorners(content.frames, sharpCorner);
-  return content;
+    return mesh;
+  };
+  for (int round = 0; round < 8; ++round)
+    height = BoxHeight(build(0.0));
+  Animation<double> wave{"wave", {}};
+  for (int k = 0; k < waveFrames; ++k)
+    wave.poses.push_back(2.0 * pi * k / waveFrames);
+  return FinishModel("", skinSize, BuildKeyFrames<double>({wave}, build));
 }

@@ -1,6 +1,7 @@
 #include "ModelKit.h"
 
 #include <algorithm>
+#include <utility>
 
 Affine Bone(Vec3d a, Vec3d b, Vec3d side)
 {
@@ -117,6 +118,17 @@ void SplitSharpCorners(std::vector<KeyFrame>& frames, double maxDegrees)
       frame.mesh.positions.push_back(frame.mesh.positions[source]);
     GEN_REQUIRE(frame.mesh.positions.size() == originals + copiedFrom.size(), "frames of different sizes");
   }
+}
+
+MD2Content FinishModel(const std::string& skinName, int skinSize, std::vector<KeyFrame> frames)
+{
+  SplitSharpCorners(frames, sharpCorner);
+  MD2Content content;
+  content.skinName = skinName;
+  content.skinWidth = skinSize;
+  content.skinHeight = skinSize;
+  content.frames = std::move(frames);
+  return content;
 }
 
 void CentreOnFirstFrame(std::vector<KeyFrame>& frames)

@@ -59,6 +59,10 @@ std::vector<KeyFrame> BuildKeyFrames(const std::vector<Animation<Pose>>& animati
 void SplitSharpCorners(std::vector<KeyFrame>& frames, double maxDegrees);
 const double sharpCorner = 60.0;
 
+// The file's content: the frames with their sharp corners split, and the skin (an empty name for
+// a model drawn untextured).
+MD2Content FinishModel(const std::string& skinName, int skinSize, std::vector<KeyFrame> frames);
+
 // Lowers every frame by half of frame 0's height, so frame 0 spans z from -h/2 to h/2: the game
 // stands a model on the ground by lifting it half its height. Frames are built standing on z = 0.
 void CentreOnFirstFrame(std::vector<KeyFrame>& frames);

@@ -1,7 +1,6 @@
 #ifndef VORN_TOOLS_MODELS_H
 #define VORN_TOOLS_MODELS_H
 
-#include "GenMath.h"
 #include "Image.h"
 #include "MD2Writer.h"
 
@@ -28,8 +27,5 @@ Image PaintTurretSkin();
 // "flag.md2": a cloth on a pole, waving; drawn untextured. The pole lies along the axis that the
 // game's flag rotation turns upright.
 MD2Content BuildFlagModel();
-
-// The rotation the game applies to the flag before drawing it: -90 degrees about (90, 90, 1).
-Affine FlagRotation();
 
 #endif

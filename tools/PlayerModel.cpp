@@ -152,9 +152,8 @@ FigurePose Stride(double phase, double swing, double bend)
   return pose;
 }
 
-std::vector<Animation<FigurePose>> PlayerAnimations()
+Animation<FigurePose> Walk()
 {
-  std::vector<Animation<FigurePose>> animations;
   Animation<FigurePose> walk{"walk", {}};
   for (int k = 0; k < 8; ++k)
   {
@@ -164,8 +163,11 @@ std::vector<Animation<FigurePose>> PlayerAnimations()
     pose.twist = 0.08 * std::sin(phase);
     walk.poses.push_back(pose);
   }
-  animations.push_back(walk);
+  return walk;
+}
 
+Animation<FigurePose> Stand()
+{
   Animation<FigurePose> stand{"stand", {}};
   const double look[4] = {0.0, 0.25, 0.0, -0.25};
   for (int k = 0; k < 4; ++k)
@@ -176,8 +178,11 @@ std::vector<Animation<FigurePose>> PlayerAnimations()
     pose.headYaw = look[k];
     stand.poses.push_back(pose);
   }
-  animations.push_back(stand);
+  return stand;
+}
 
+Animation<FigurePose> Run()
+{
   Animation<FigurePose> run{"run", {}};
   for (int k = 0; k < 6; ++k)
   {
@@ -188,8 +193,11 @@ std::vector<Animation<FigurePose>> PlayerAnimations()
     pose.lift = 0.04 * std::abs(std::cos(phase));
     run.poses.push_back(pose);
   }
-  animations.push_back(run);
+  return run;
+}
 
+Animation<FigurePose> Attack()
+{
   Animation<FigurePose> attack{"attack", {}};
   const double kick[4] = {0.0, 1.0, 0.45, 0.1};
   for (double k : kick)
@@ -200,8 +208,11 @@ std::vector<Animation<FigurePose>> PlayerAnimations()
     pose.lean = 0.08 - 0.1 * k;
     attack.poses.push_back(pose);
   }
-  animations.push_back(attack);
+  return attack;
+}
 
+Animation<FigurePose> Pain()
+{
   Animation<FigurePose> pain{"pain", {}};
   const double flinch[3] = {0.5, 1.0, 0.4};
   for (double k : flinch)
@@ -213,8 +224,11 @@ std::vector<Animation<FigurePose>> PlayerAnimations()
     pose.knee[0] = pose.knee[1] = 0.2 * k;
     pain.poses.push_back(pose);
   }
-  animations.push_back(pain);
+  return pain;
+}
 
+Animation<FigurePose> Jump()
+{
   Animation<FigurePose> jump{"jump", {}};
   const double jumpHip[4] = {0.5, 0.15, 0.65, 0.4};
   const double jumpKnee[4] = {1.0, 0.25, 1.2, 0.8};
@@ -228,8 +242,11 @@ std::vector<Animation<FigurePose>> PlayerAnimations()
     pose.lift = jumpLift[k];
     jump.poses.push_back(pose);
   }
-  animations.push_back(jump);
+  return jump;
+}
 
+Animation<FigurePose> Crouch()
+{
   Animation<FigurePose> crouch{"crouch", {}};
   for (int k = 0; k < 4; ++k)
   {
@@ -243,8 +260,11 @@ std::vector<Animation<FigurePose>> PlayerAnimations()
     pose.headYaw = 0.15 * std::sin(pi * k / 2.0);
     crouch.poses.push_back(pose);
   }
-  animations.push_back(crouch);
+  return crouch;
+}
 
+Animation<FigurePose> Death()
+{
   Animation<FigurePose> death{"death", {}};
   for (int k = 0; k < 6; ++k)
   {
@@ -257,8 +277,11 @@ std::vector<Animation<FigurePose>> PlayerAnimations()
     pose.gunRoll = 0.9 * t;
     death.poses.push_back(pose);
   }
-  animations.push_back(death);
+  return death;
+}
 
+Animation<FigurePose> WeaponChange()
+{
   Animation<FigurePose> change{"switch", {}};
   const double lower[5] = {0.0, 0.5, 1.0, 0.55, 0.1};
   for (double k : lower)
@@ -270,8 +293,13 @@ std::vector<Animation<FigurePose>> PlayerAnimations()
     pose.headPitch = -0.25 * k;
     change.poses.push_back(pose);
   }
-  animations.push_back(change);
-  return animations;
+  return change;
+}
+
+// In the order the game indexes them: 0 walks, 8 changes the weapon.
+std::vector<Animation<FigurePose>> PlayerAnimations()
+{
+  return {Walk(), Stand(), Run(), Attack(), Pain(), Jump(), Crouch(), Death(), WeaponChange()};
 }
 
 Colour PaintTorso(double u, double v)
@@ -355,14 +383,9 @@ Colour PaintPad(double u, double v)
 
 MD2Content BuildPlayerModel()
 {
-  MD2Content content;
-  content.skinName = "flak.tga";
-  content.skinWidth = skinSize;
-  content.skinHeight = skinSize;
-  content.frames = BuildKeyFrames<FigurePose>(PlayerAnimations(), BuildFigure);
-  CentreOnFirstFrame(content.frames);
-  SplitSharpCorners(content.frames, sharpCorner);
-  return content;
+  std::vector<KeyFrame> frames = BuildKeyFrames<FigurePose>(PlayerAnimations(), BuildFigure);
+  CentreOnFirstFrame(frames);
+  return FinishModel("flak.tga", skinSize, std::move(frames));
 }
 
 Image PaintPlayerSkin()

@@ -104,13 +104,7 @@ Colour PaintDome(double u, double v)
 
 MD2Content BuildTurretModel()
 {
-  MD2Content content;
-  content.skinName = "turret.tga";
-  content.skinWidth = skinSize;
-  content.skinHeight = skinSize;
-  content.frames.push_back({"idle01", BuildTurret()});
-  SplitSharpCorners(content.frames, sharpCorner);
-  return content;
+  return FinishModel("turret.tga", skinSize, {{"idle01", BuildTurret()}});
 }
 
 Image PaintTurretSkin()
