@@ -10,6 +10,7 @@
 namespace
 {
 const int skinSize = 256;
+const double creatureScale = 1.25;
 // Claws, spikes and tusks are small enough to be four-sided.
 const int clawSides = 4;
 
@@ -167,6 +168,8 @@ CMesh BuildCreature(const CreaturePose& pose)
 
   TransformMesh(mesh, Translate(0.0, 0.25, 0.0) * RotateX(-pose.fall) * Translate(0.0, -0.25, 0.0));
   TransformMesh(mesh, Translate(0.0, 0.0, -LowestZ(mesh)));
+  // Drawn a little larger than life, so the creature reads from the camera high above.
+  TransformMesh(mesh, Scale(creatureScale, creatureScale, creatureScale));
   return mesh;
 }
 

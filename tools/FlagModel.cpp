@@ -8,9 +8,9 @@
 namespace
 {
 const int skinSize = 64;
-const double poleTop = 2.4;
-const double clothLength = 0.95;
-const double clothHeight = 0.7;
+const double poleTop = 2.8;
+const double clothLength = 1.1;
+const double clothHeight = 0.75;
 const int waveFrames = 4;
 
 namespace Skin
@@ -40,7 +40,7 @@ CMesh BuildUpright(double phase)
   auto wave = [phase](double x, double z)
   {
     const double reach = x / clothLength;
-    return 0.13 * reach * std::sin(2.0 * pi * (1.3 * reach) - phase) + 0.03 * reach * std::sin(pi * z / clothHeight);
+    return 0.18 * reach * std::sin(2.0 * pi * (1.3 * reach) - phase) + 0.04 * reach * std::sin(pi * z / clothHeight);
   };
   AddSheet(mesh, Translate(0.02, 0.0, poleTop - 0.05 - clothHeight), cloth, wave, Skin::cloth);
   return mesh;

@@ -10,6 +10,7 @@
 namespace
 {
 const int skinSize = 256;
+const double figureScale = 1.25;
 
 namespace Skin
 {
@@ -139,6 +140,8 @@ CMesh BuildFigure(const FigurePose& pose)
 
   TransformMesh(mesh, Translate(0.0, -0.1, 0.0) * RotateX(pose.fall) * Translate(0.0, 0.1, 0.0));
   TransformMesh(mesh, Translate(0.0, 0.0, pose.lift - LowestZ(mesh)));
+  // Drawn a little larger than life, so the figure reads from the camera high above.
+  TransformMesh(mesh, Scale(figureScale, figureScale, figureScale));
   return mesh;
 }
 

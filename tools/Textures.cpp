@@ -37,8 +37,8 @@ std::vector<Stone> ScatterStones()
   {
     stone.u = random.Uniform();
     stone.v = random.Uniform();
-    stone.size = 0.004 + 0.006 * random.Uniform();
-    stone.shade = 0.8 + 0.3 * random.Uniform();
+    stone.size = 0.003 + 0.004 * random.Uniform();
+    stone.shade = 0.6 + 0.25 * random.Uniform();
   }
   return stones;
 }

@@ -290,9 +290,9 @@ std::vector<Panel> WithAnimations(std::vector<Panel> panels, const std::vector<s
 }
 
 const ModelCase modelCases[] = {
-    {"male.md2", "flak.tga", Stance::Figure, 4.6,
+    {"male.md2", "flak.tga", Stance::Figure, 5.8,
      WithAnimations(StaticViews(), {{0, 2}, {0, 6}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {7, 5}})},
-    {"hobgoblin.md2", "hobgoblin.tga", Stance::Figure, 6.0,
+    {"hobgoblin.md2", "hobgoblin.tga", Stance::Figure, 7.4,
      WithAnimations(StaticViews(), {{1, 0}, {1, 1}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {3, 1}, {4, 4}})},
     {"turret.md2", "turret.tga", Stance::Tower, 6.5, StaticViews()},
     {"flag.md2", nullptr, Stance::Flag, 6.5, WithAnimations(StaticViews(), {{0, 0}, {0, 1}, {0, 2}, {0, 3}})},

@@ -315,8 +315,8 @@ TEST_P(ResourceHeightmapTest, EveryObjectTopStaysBelowTheShadowNearPlane)
     ASSERT_TRUE(model.bRead) << file;
     heights[code] = model.model.boxMax.z - model.model.boxMin.z;
   }
-  // The flag stands 2.5 high when upright.
-  heights['f'] = 2.5;
+  // The flag stands 2.9 high when upright.
+  heights['f'] = 2.9;
   for (const auto& [code, height] : heights)
     for (const Cell& c : map.CellsOf(code))
       EXPECT_LT(GridPoint(c.x, c.y) / 16.0 + height, 5.0) << code << " at " << c.x << "," << c.y;

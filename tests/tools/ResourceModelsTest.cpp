@@ -161,7 +161,7 @@ TEST(ResourceModelShapeTest, FiguresAreSymmetricInZSoTheyStandHalfTheirHeightUp)
     ASSERT_TRUE(figure.bRead) << file;
     EXPECT_NEAR(figure.model.boxMin.z, -figure.model.boxMax.z, 0.01) << file;
     EXPECT_GT(figure.model.GetHeight(), 1.2) << file;
-    EXPECT_LT(figure.model.GetHeight(), 2.4) << file;
+    EXPECT_LT(figure.model.GetHeight(), 2.8) << file;
   }
 }
 
@@ -170,7 +170,7 @@ TEST(ResourceModelShapeTest, PlayerAimsItsRifleAlongPlusY)
   ReadModel player(ModelBytes("male.md2"));
   ASSERT_TRUE(player.bRead);
   // The muzzle reaches further ahead than the pack behind.
-  EXPECT_GT(player.model.boxMax.y, 0.8);
+  EXPECT_GT(player.model.boxMax.y, 1.0);
   EXPECT_GT(player.model.boxMax.y, -2.0 * player.model.boxMin.y);
 }
 
@@ -241,7 +241,7 @@ TEST(ResourceModelShapeTest, FlagPoleStandsUprightOnTheGroundWhenTurnedAsTheGame
     }
     EXPECT_NEAR(low, 0.0, 0.1) << "the pole's foot is not on the ground";
     EXPECT_GT(high, 2.0) << "the flag does not stand up";
-    EXPECT_LT(high, 3.0);
+    EXPECT_LT(high, 3.2);
     // The lower part is the pole alone: a thin upright stick over the flag's position.
     for (const Vec3& p : drawn)
       if (p.z < low + 1.0f)
