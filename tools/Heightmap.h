@@ -11,7 +11,7 @@
 class CMapGrid
 {
 public:
-  static const int size = 64;
+  static constexpr int size = 64;
 
   // Takes the text of a map file: exactly 64 rows of 64 cells, each row ended by LF or CR LF.
   // False, with the reason in error, for anything else.

@@ -19,8 +19,8 @@
 class CGlWindow
 {
 public:
-  static const int width = 800;
-  static const int height = 600;
+  static constexpr int width = 800;
+  static constexpr int height = 600;
 
   static void Open()
   {
