@@ -173,97 +173,93 @@ CMesh BuildCreature(const CreaturePose& pose)
   return mesh;
 }
 
+// Breathing, looking round, the tail swaying.
 Animation<CreaturePose> Stand()
 {
-  Animation<CreaturePose> stand{"stand", {}};
-  for (int k = 0; k < 4; ++k)
-  {
-    const double phase = 2.0 * pi * k / 4.0;
-    CreaturePose pose;
-    pose.breath = 0.03 * (1.0 - std::cos(phase));
-    pose.headYaw = 0.2 * std::sin(phase);
-    pose.tailSway = 0.3 * std::sin(phase);
-    pose.jaw = 0.1 * (1.0 - std::cos(phase));
-    stand.poses.push_back(pose);
-  }
-  return stand;
+  return Sweep<CreaturePose>("stand", CyclePhases(4),
+                             [](double phase)
+                             {
+                               CreaturePose pose;
+                               pose.breath = 0.03 * (1.0 - std::cos(phase));
+                               pose.headYaw = 0.2 * std::sin(phase);
+                               pose.tailSway = 0.3 * std::sin(phase);
+                               pose.jaw = 0.1 * (1.0 - std::cos(phase));
+                               return pose;
+                             });
 }
 
+// A lumbering waddle: arms swinging against the legs, the tail lagging behind.
 Animation<CreaturePose> Walk()
 {
-  Animation<CreaturePose> walk{"walk", {}};
-  for (int k = 0; k < 6; ++k)
-  {
-    const double phase = 2.0 * pi * k / 6.0;
-    CreaturePose pose;
-    pose.hip[0] = 0.45 * std::sin(phase);
-    pose.hip[1] = -0.45 * std::sin(phase);
-    pose.knee[0] = 0.5 * std::max(0.0, std::cos(phase));
-    pose.knee[1] = 0.5 * std::max(0.0, -std::cos(phase));
-    pose.arm[0] = -0.5 * std::sin(phase);
-    pose.arm[1] = 0.5 * std::sin(phase);
-    pose.elbow[0] = pose.elbow[1] = 0.2;
-    pose.twist = 0.12 * std::sin(phase);
-    pose.roll = 0.07 * std::sin(phase);
-    pose.tailSway = 0.45 * std::sin(phase - 1.0);
-    pose.headPitch = 0.08 * std::cos(2.0 * phase);
-    walk.poses.push_back(pose);
-  }
-  return walk;
+  return Sweep<CreaturePose>("walk", CyclePhases(6),
+                             [](double phase)
+                             {
+                               CreaturePose pose;
+                               pose.hip[0] = 0.45 * std::sin(phase);
+                               pose.hip[1] = -0.45 * std::sin(phase);
+                               pose.knee[0] = 0.5 * std::max(0.0, std::cos(phase));
+                               pose.knee[1] = 0.5 * std::max(0.0, -std::cos(phase));
+                               pose.arm[0] = -0.5 * std::sin(phase);
+                               pose.arm[1] = 0.5 * std::sin(phase);
+                               pose.elbow[0] = pose.elbow[1] = 0.2;
+                               pose.twist = 0.12 * std::sin(phase);
+                               pose.roll = 0.07 * std::sin(phase);
+                               pose.tailSway = 0.45 * std::sin(phase - 1.0);
+                               pose.headPitch = 0.08 * std::cos(2.0 * phase);
+                               return pose;
+                             });
 }
 
+// The right claw raised high, then brought down with a bite.
 Animation<CreaturePose> Attack()
 {
-  Animation<CreaturePose> attack{"attack", {}};
-  const double raise[4] = {0.0, -1.9, 0.9, 0.2};
-  const double bite[4] = {0.1, 0.4, 0.6, 0.15};
-  for (int k = 0; k < 4; ++k)
-  {
-    CreaturePose pose;
-    pose.arm[1] = raise[k];
-    pose.elbow[1] = raise[k] < 0.0 ? 0.8 : 0.1;
-    pose.arm[0] = raise[k] < 0.0 ? 0.4 : -0.2;
-    pose.jaw = bite[k];
-    pose.lean = raise[k] > 0.5 ? 0.25 : -0.1;
-    pose.headPitch = raise[k] < 0.0 ? 0.3 : 0.0;
-    attack.poses.push_back(pose);
-  }
-  return attack;
+  return Sweep<CreaturePose>("attack", {0.0, 1.0, 2.0, 3.0},
+                             [](double step)
+                             {
+                               const double raise[4] = {0.0, -1.9, 0.9, 0.2};
+                               const double bite[4] = {0.1, 0.4, 0.6, 0.15};
+                               const int k = static_cast<int>(step);
+                               CreaturePose pose;
+                               pose.arm[1] = raise[k];
+                               pose.elbow[1] = raise[k] < 0.0 ? 0.8 : 0.1;
+                               pose.arm[0] = raise[k] < 0.0 ? 0.4 : -0.2;
+                               pose.jaw = bite[k];
+                               pose.lean = raise[k] > 0.5 ? 0.25 : -0.1;
+                               pose.headPitch = raise[k] < 0.0 ? 0.3 : 0.0;
+                               return pose;
+                             });
 }
 
 Animation<CreaturePose> Pain()
 {
-  Animation<CreaturePose> pain{"pain", {}};
-  const double flinch[3] = {0.5, 1.0, 0.3};
-  for (double k : flinch)
-  {
-    CreaturePose pose;
-    pose.lean = -0.35 * k;
-    pose.headPitch = 0.5 * k;
-    pose.jaw = 0.5 * k;
-    pose.arm[0] = pose.arm[1] = -0.6 * k;
-    pose.tailLift = 0.5 * k;
-    pain.poses.push_back(pose);
-  }
-  return pain;
+  return Sweep<CreaturePose>("pain", {0.5, 1.0, 0.3},
+                             [](double flinch)
+                             {
+                               CreaturePose pose;
+                               pose.lean = -0.35 * flinch;
+                               pose.headPitch = 0.5 * flinch;
+                               pose.jaw = 0.5 * flinch;
+                               pose.arm[0] = pose.arm[1] = -0.6 * flinch;
+                               pose.tailLift = 0.5 * flinch;
+                               return pose;
+                             });
 }
 
+// Collapsing forwards onto its face.
 Animation<CreaturePose> Death()
 {
-  Animation<CreaturePose> death{"death", {}};
-  for (int k = 0; k < 5; ++k)
-  {
-    const double t = k / 4.0;
-    CreaturePose pose;
-    pose.fall = 0.95 * t * t;
-    pose.knee[0] = pose.knee[1] = 0.5 * t;
-    pose.arm[0] = pose.arm[1] = 0.9 * t;
-    pose.jaw = 0.4 * t;
-    pose.headPitch = -0.3 * t;
-    pose.tailLift = -0.3 * t;
-    death.poses.push_back(pose);
-  }
-  return death;
+  return Sweep<CreaturePose>("death", Ramp(5),
+                             [](double t)
+                             {
+                               CreaturePose pose;
+                               pose.fall = 0.95 * t * t;
+                               pose.knee[0] = pose.knee[1] = 0.5 * t;
+                               pose.arm[0] = pose.arm[1] = 0.9 * t;
+                               pose.jaw = 0.4 * t;
+                               pose.headPitch = -0.3 * t;
+                               pose.tailLift = -0.3 * t;
+                               return pose;
+                             });
 }
 
 // In the order the game indexes them: 1 is what an enemy plays.

@@ -42,6 +42,22 @@ void AddLimb(CMesh& mesh, Vec3d a, Vec3d b, double r0, double r1, int sides, con
   AddTube(mesh, Bone(a, b), shape, side, cap);
 }
 
+std::vector<double> CyclePhases(int count)
+{
+  std::vector<double> phases;
+  for (int k = 0; k < count; ++k)
+    phases.push_back(2.0 * pi * k / count);
+  return phases;
+}
+
+std::vector<double> Ramp(int count)
+{
+  std::vector<double> steps;
+  for (int k = 0; k < count; ++k)
+    steps.push_back(static_cast<double>(k) / (count - 1));
+  return steps;
+}
+
 void TransformMesh(CMesh& mesh, const Affine& place)
 {
   for (Vec3d& p : mesh.positions)

@@ -37,6 +37,23 @@ struct Animation
   std::vector<Pose> poses;
 };
 
+// An animation of one keyframe for each step, its pose worked out from the step.
+template <typename Pose>
+Animation<Pose> Sweep(const std::string& stem, const std::vector<double>& steps,
+                      const std::function<Pose(double)>& poseAt)
+{
+  Animation<Pose> animation{stem, {}};
+  for (double step : steps)
+    animation.poses.push_back(poseAt(step));
+  return animation;
+}
+
+// count phases round a cycle, 0 to just short of 2 pi, for an animation that loops.
+std::vector<double> CyclePhases(int count);
+
+// count steps from 0 to 1, both ends included, for an animation that runs once.
+std::vector<double> Ramp(int count);
+
 // Keyframes named stem01, stem02, ... for every animation in turn.
 template <typename Pose>
 std::vector<KeyFrame> BuildKeyFrames(const std::vector<Animation<Pose>>& animations,

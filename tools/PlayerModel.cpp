@@ -157,146 +157,137 @@ FigurePose Stride(double phase, double swing, double bend)
 
 Animation<FigurePose> Walk()
 {
-  Animation<FigurePose> walk{"walk", {}};
-  for (int k = 0; k < 8; ++k)
-  {
-    const double phase = 2.0 * pi * k / 8.0;
-    FigurePose pose = Stride(phase, 0.42, 0.6);
-    pose.lean = 0.08;
-    pose.twist = 0.08 * std::sin(phase);
-    walk.poses.push_back(pose);
-  }
-  return walk;
+  return Sweep<FigurePose>("walk", CyclePhases(8),
+                           [](double phase)
+                           {
+                             FigurePose pose = Stride(phase, 0.42, 0.6);
+                             pose.lean = 0.08;
+                             pose.twist = 0.08 * std::sin(phase);
+                             return pose;
+                           });
 }
 
+// Breathing and looking left and right.
 Animation<FigurePose> Stand()
 {
-  Animation<FigurePose> stand{"stand", {}};
-  const double look[4] = {0.0, 0.25, 0.0, -0.25};
-  for (int k = 0; k < 4; ++k)
-  {
-    FigurePose pose;
-    pose.knee[0] = pose.knee[1] = 0.05;
-    pose.breath = 0.02 * (1.0 - std::cos(2.0 * pi * k / 4.0));
-    pose.headYaw = look[k];
-    stand.poses.push_back(pose);
-  }
-  return stand;
+  return Sweep<FigurePose>("stand", CyclePhases(4),
+                           [](double phase)
+                           {
+                             FigurePose pose;
+                             pose.knee[0] = pose.knee[1] = 0.05;
+                             pose.breath = 0.02 * (1.0 - std::cos(phase));
+                             pose.headYaw = 0.25 * std::sin(phase);
+                             return pose;
+                           });
 }
 
 Animation<FigurePose> Run()
 {
-  Animation<FigurePose> run{"run", {}};
-  for (int k = 0; k < 6; ++k)
-  {
-    const double phase = 2.0 * pi * k / 6.0;
-    FigurePose pose = Stride(phase, 0.7, 1.1);
-    pose.lean = 0.28;
-    pose.twist = 0.12 * std::sin(phase);
-    pose.lift = 0.04 * std::abs(std::cos(phase));
-    run.poses.push_back(pose);
-  }
-  return run;
+  return Sweep<FigurePose>("run", CyclePhases(6),
+                           [](double phase)
+                           {
+                             FigurePose pose = Stride(phase, 0.7, 1.1);
+                             pose.lean = 0.28;
+                             pose.twist = 0.12 * std::sin(phase);
+                             pose.lift = 0.04 * std::abs(std::cos(phase));
+                             return pose;
+                           });
 }
 
+// The rifle's kick and the settling after it.
 Animation<FigurePose> Attack()
 {
-  Animation<FigurePose> attack{"attack", {}};
-  const double kick[4] = {0.0, 1.0, 0.45, 0.1};
-  for (double k : kick)
-  {
-    FigurePose pose;
-    pose.gunShift = {0.0, -0.08 * k, 0.01 * k};
-    pose.gunPitch = 0.15 * k;
-    pose.lean = 0.08 - 0.1 * k;
-    attack.poses.push_back(pose);
-  }
-  return attack;
+  return Sweep<FigurePose>("attack", {0.0, 1.0, 0.45, 0.1},
+                           [](double kick)
+                           {
+                             FigurePose pose;
+                             pose.gunShift = {0.0, -0.08 * kick, 0.01 * kick};
+                             pose.gunPitch = 0.15 * kick;
+                             pose.lean = 0.08 - 0.1 * kick;
+                             return pose;
+                           });
 }
 
 Animation<FigurePose> Pain()
 {
-  Animation<FigurePose> pain{"pain", {}};
-  const double flinch[3] = {0.5, 1.0, 0.4};
-  for (double k : flinch)
-  {
-    FigurePose pose;
-    pose.lean = -0.3 * k;
-    pose.headPitch = 0.4 * k;
-    pose.gunPitch = 0.35 * k;
-    pose.knee[0] = pose.knee[1] = 0.2 * k;
-    pain.poses.push_back(pose);
-  }
-  return pain;
+  return Sweep<FigurePose>("pain", {0.5, 1.0, 0.4},
+                           [](double flinch)
+                           {
+                             FigurePose pose;
+                             pose.lean = -0.3 * flinch;
+                             pose.headPitch = 0.4 * flinch;
+                             pose.gunPitch = 0.35 * flinch;
+                             pose.knee[0] = pose.knee[1] = 0.2 * flinch;
+                             return pose;
+                           });
 }
 
+// Crouch, take off, tuck up in the air, land.
 Animation<FigurePose> Jump()
 {
-  Animation<FigurePose> jump{"jump", {}};
-  const double jumpHip[4] = {0.5, 0.15, 0.65, 0.4};
-  const double jumpKnee[4] = {1.0, 0.25, 1.2, 0.8};
-  const double jumpLift[4] = {0.0, 0.25, 0.45, 0.0};
-  for (int k = 0; k < 4; ++k)
-  {
-    FigurePose pose;
-    pose.hip[0] = pose.hip[1] = jumpHip[k];
-    pose.knee[0] = pose.knee[1] = jumpKnee[k];
-    pose.lean = 0.5 * jumpHip[k];
-    pose.lift = jumpLift[k];
-    jump.poses.push_back(pose);
-  }
-  return jump;
+  return Sweep<FigurePose>("jump", {0.0, 1.0, 2.0, 3.0},
+                           [](double step)
+                           {
+                             const double hip[4] = {0.5, 0.15, 0.65, 0.4};
+                             const double knee[4] = {1.0, 0.25, 1.2, 0.8};
+                             const double lift[4] = {0.0, 0.25, 0.45, 0.0};
+                             const int k = static_cast<int>(step);
+                             FigurePose pose;
+                             pose.hip[0] = pose.hip[1] = hip[k];
+                             pose.knee[0] = pose.knee[1] = knee[k];
+                             pose.lean = 0.5 * hip[k];
+                             pose.lift = lift[k];
+                             return pose;
+                           });
 }
 
+// Going down on one knee, then keeping watch.
 Animation<FigurePose> Crouch()
 {
-  Animation<FigurePose> crouch{"crouch", {}};
-  for (int k = 0; k < 4; ++k)
-  {
-    FigurePose pose;
-    const double depth = k == 0 ? 0.5 : 1.0;
-    pose.hip[0] = 0.75 * depth;
-    pose.hip[1] = 0.55 * depth;
-    pose.knee[0] = 1.5 * depth;
-    pose.knee[1] = 1.2 * depth;
-    pose.lean = 0.3 * depth;
-    pose.headYaw = 0.15 * std::sin(pi * k / 2.0);
-    crouch.poses.push_back(pose);
-  }
-  return crouch;
+  return Sweep<FigurePose>("crouch", CyclePhases(4),
+                           [](double phase)
+                           {
+                             const double depth = phase == 0.0 ? 0.5 : 1.0;
+                             FigurePose pose;
+                             pose.hip[0] = 0.75 * depth;
+                             pose.hip[1] = 0.55 * depth;
+                             pose.knee[0] = 1.5 * depth;
+                             pose.knee[1] = 1.2 * depth;
+                             pose.lean = 0.3 * depth;
+                             pose.headYaw = 0.15 * std::sin(phase);
+                             return pose;
+                           });
 }
 
+// Falling backwards onto the ground.
 Animation<FigurePose> Death()
 {
-  Animation<FigurePose> death{"death", {}};
-  for (int k = 0; k < 6; ++k)
-  {
-    const double t = k / 5.0;
-    FigurePose pose;
-    pose.fall = 1.52 * t * t;
-    pose.knee[0] = pose.knee[1] = 0.6 * std::sin(pi * t);
-    pose.headPitch = 0.5 * t;
-    pose.gunPitch = -0.6 * t;
-    pose.gunRoll = 0.9 * t;
-    death.poses.push_back(pose);
-  }
-  return death;
+  return Sweep<FigurePose>("death", Ramp(6),
+                           [](double t)
+                           {
+                             FigurePose pose;
+                             pose.fall = 1.52 * t * t;
+                             pose.knee[0] = pose.knee[1] = 0.6 * std::sin(pi * t);
+                             pose.headPitch = 0.5 * t;
+                             pose.gunPitch = -0.6 * t;
+                             pose.gunRoll = 0.9 * t;
+                             return pose;
+                           });
 }
 
+// The rifle lowered and turned over, and brought up again.
 Animation<FigurePose> WeaponChange()
 {
-  Animation<FigurePose> change{"switch", {}};
-  const double lower[5] = {0.0, 0.5, 1.0, 0.55, 0.1};
-  for (double k : lower)
-  {
-    FigurePose pose;
-    pose.gunPitch = -0.9 * k;
-    pose.gunRoll = 1.0 * k;
-    pose.gunShift = {-0.03 * k, -0.06 * k, -0.1 * k};
-    pose.headPitch = -0.25 * k;
-    change.poses.push_back(pose);
-  }
-  return change;
+  return Sweep<FigurePose>("switch", {0.0, 0.5, 1.0, 0.55, 0.1},
+                           [](double lower)
+                           {
+                             FigurePose pose;
+                             pose.gunPitch = -0.9 * lower;
+                             pose.gunRoll = 1.0 * lower;
+                             pose.gunShift = {-0.03 * lower, -0.06 * lower, -0.1 * lower};
+                             pose.headPitch = -0.25 * lower;
+                             return pose;
+                           });
 }
 
 // In the order the game indexes them: 0 walks, 8 changes the weapon.

@@ -1,7 +1,7 @@
 #include "Sounds.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -45,43 +45,44 @@ void AddKick(CLoopMix& loop, double at)
            });
 }
 
-void AddSnare(CLoopMix& loop, double at, std::uint32_t seed)
+// White noise through a filter, band-passed or high-passed, as the snare and hats sound.
+std::vector<double> NoiseBurst(double seconds, double cutoff, double resonance, bool bHighPass, std::uint32_t seed)
 {
   CNoiseStream noise(seed);
-  std::vector<double> burst(static_cast<int>(0.25 * soundRate));
+  std::vector<double> burst(static_cast<int>(seconds * soundRate));
   CStateFilter filter;
-  filter.Set(3000.0, 0.3);
+  filter.Set(cutoff, resonance);
   for (double& s : burst)
   {
     filter.Step(noise.Signed());
-    s = filter.Band();
+    s = bHighPass ? filter.High() : filter.Band();
   }
+  return burst;
+}
+
+// The burst's sample at time t, faded in over 1.5 ms so no hit starts with a click.
+double BurstAt(const std::vector<double>& burst, double t)
+{
+  const int i = std::min(static_cast<int>(t * soundRate), static_cast<int>(burst.size()) - 1);
+  return std::min(1.0, t / 0.0015) * burst[i];
+}
+
+void AddSnare(CLoopMix& loop, double at, std::uint32_t seed)
+{
+  const std::vector<double> burst = NoiseBurst(0.25, 3000.0, 0.3, false, seed);
   loop.Add(at, 0.25, 0.1,
            [burst](double t)
            {
-             const int i = std::min(static_cast<int>(t * soundRate), static_cast<int>(burst.size()) - 1);
              const double attack = std::min(1.0, t / 0.0015);
-             return attack * (0.5 * burst[i] * std::exp(-18.0 * t) + 0.35 * SineWave(190.0 * t) * std::exp(-30.0 * t));
+             return 0.5 * BurstAt(burst, t) * std::exp(-18.0 * t) +
+                    attack * 0.35 * SineWave(190.0 * t) * std::exp(-30.0 * t);
            });
 }
 
 void AddHat(CLoopMix& loop, double at, double level, std::uint32_t seed)
 {
-  CNoiseStream noise(seed);
-  std::vector<double> burst(static_cast<int>(0.08 * soundRate));
-  CStateFilter filter;
-  filter.Set(3600.0, 0.1);
-  for (double& s : burst)
-  {
-    filter.Step(noise.Signed());
-    s = filter.High();
-  }
-  loop.Add(at, 0.08, 0.35,
-           [burst, level](double t)
-           {
-             const int i = std::min(static_cast<int>(t * soundRate), static_cast<int>(burst.size()) - 1);
-             return level * std::min(1.0, t / 0.0015) * burst[i] * std::exp(-45.0 * t);
-           });
+  const std::vector<double> burst = NoiseBurst(0.08, 3600.0, 0.1, true, seed);
+  loop.Add(at, 0.08, 0.35, [burst, level](double t) { return level * BurstAt(burst, t) * std::exp(-45.0 * t); });
 }
 
 void AddBass(CLoopMix& loop, double at, double seconds, int note)
