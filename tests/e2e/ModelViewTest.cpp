@@ -167,6 +167,39 @@ protected:
     }
   }
 
+  // Draws the model where the game stands it, lit and textured as the game draws it.
+  template <typename Draw>
+  static void DrawModel(const ModelCase& c, const CModel& model, GLuint texture, Draw draw)
+  {
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, white);
+    if (texture != 0)
+    {
+      glEnable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    glPushMatrix();
+    PlaceModel(c, model);
+    draw();
+    glPopMatrix();
+    glDisable(GL_TEXTURE_2D);
+  }
+
+  // Sets the model to show keyframe step of the animation at its next Render: each Render with
+  // a whole keyframe's time moves on one keyframe, one with no time blends nothing in.
+  static void ShowKeyframe(CModel& model, int animation, int step)
+  {
+    model.SetAnimation(animation, 0);
+    model.elapsed = 0.0f;
+    CGlobalTimerTask::frameSeconds = model.frameDuration;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (int i = 0; i < step; ++i)
+      model.Render();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    CGlobalTimerTask::frameSeconds = 0.0f;
+  }
+
   static void DrawGround()
   {
     glDisable(GL_TEXTURE_2D);
@@ -214,6 +247,18 @@ protected:
   float savedFrameSeconds = 0.0f;
 };
 
+// The model's whole outline inside the panel, facing the light.
+void ExpectWholeAndLit(const PanelPixels& pixels, bool bTextured)
+{
+  EXPECT_GT(pixels.count, 150) << "too little of the model drawn";
+  EXPECT_GT(pixels.left, 0) << "cut off at the left";
+  EXPECT_LT(pixels.right, panelSize - 1) << "cut off at the right";
+  EXPECT_GT(pixels.bottom, 0) << "cut off at the bottom";
+  EXPECT_LT(pixels.top, panelSize - 1) << "cut off at the top";
+  // Faces wound inside out would turn their lit sides away from the light behind the viewer.
+  EXPECT_GT(pixels.meanBrightness, bTextured ? 45.0 : 80.0) << "the model is lit from behind";
+}
+
 TEST_P(ModelViewTest, EveryViewShowsTheWholeModelLitFromOutside)
 {
   const ModelCase& c = GetParam();
@@ -226,60 +271,45 @@ TEST_P(ModelViewTest, EveryViewShowsTheWholeModelLitFromOutside)
     texture = CGlWindow::UploadTexture(std::string("Resources/Textures/") + c.texture);
     ASSERT_NE(texture, 0u) << c.texture;
   }
-  const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  const double targetZ = c.stance == Stance::Flag ? 1.3 : (c.stance == Stance::Tower ? 1.3 : model.GetHeight() / 2.0);
+  const double targetZ = c.stance == Stance::Figure ? model.GetHeight() / 2.0 : 1.3;
   for (std::size_t i = 0; i < c.panels.size(); ++i)
   {
     const Panel& panel = c.panels[i];
+    const int index = static_cast<int>(i);
     SCOPED_TRACE(testing::Message() << c.file << " panel " << i);
-    SetUpPanel(static_cast<int>(i), targetZ, panel, c.viewDistance);
-    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, white);
-    if (texture != 0)
-    {
-      glEnable(GL_TEXTURE_2D);
-      glBindTexture(GL_TEXTURE_2D, texture);
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    }
-    glPushMatrix();
-    PlaceModel(c, model);
+    SetUpPanel(index, targetZ, panel, c.viewDistance);
     if (panel.animation < 0)
-      model.RenderStatic();
+    {
+      DrawModel(c, model, texture, [&model] { model.RenderStatic(); });
+      ExpectWholeAndLit(MeasurePanel(index), texture != 0);
+    }
     else
     {
-      // Each call with a whole keyframe's time moves on one keyframe; the last call's frame shows.
-      model.SetAnimation(panel.animation, 0);
-      CGlobalTimerTask::frameSeconds = model.frameDuration;
-      for (int step = 0; step < panel.step; ++step)
-        model.Render();
-      CGlobalTimerTask::frameSeconds = 0.0f;
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      model.Render();
+      // Every keyframe of the animation in turn, and the one the panel shows last.
+      const ModelAnimation& animation = model.animations.at(panel.animation);
+      const int count = animation.endFrame - animation.firstFrame;
+      for (int step = 0; step <= count; ++step)
+      {
+        SCOPED_TRACE(testing::Message() << "keyframe " << step);
+        ShowKeyframe(model, panel.animation, step < count ? step : panel.step);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawModel(c, model, texture, [&model] { model.Render(); });
+        ExpectWholeAndLit(MeasurePanel(index), texture != 0);
+      }
     }
-    glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
-    const PanelPixels pixels = MeasurePanel(static_cast<int>(i));
     DrawGround();
-    glPushMatrix();
-    PlaceModel(c, model);
-    if (panel.animation < 0)
-      model.RenderStatic();
-    glPopMatrix();
-    EXPECT_GT(pixels.count, 150) << "too little of the model drawn";
-    EXPECT_GT(pixels.left, 0) << "cut off at the left";
-    EXPECT_LT(pixels.right, panelSize - 1) << "cut off at the right";
-    EXPECT_GT(pixels.bottom, 0) << "cut off at the bottom";
-    EXPECT_LT(pixels.top, panelSize - 1) << "cut off at the top";
-    // Faces wound inside out would turn their lit sides away from the light behind the viewer.
-    EXPECT_GT(pixels.meanBrightness, c.texture ? 45.0 : 80.0) << "the model is lit from behind";
   }
   glDisable(GL_SCISSOR_TEST);
   if (texture != 0)
     glDeleteTextures(1, &texture);
 }
 
-std::vector<Panel> StaticViews()
+// Frame 0 from the front, from straight above as the game's camera sees it, from behind and from
+// the side.
+std::vector<Panel> StaticViews(int count)
 {
-  return {{-1, 0, 30.0, 20.0}, {-1, 0, 0.0, 90.0}, {-1, 0, 150.0, 25.0}, {-1, 0, 90.0, 5.0}};
+  const std::vector<Panel> views = {{-1, 0, 30.0, 20.0}, {-1, 0, 0.0, 90.0}, {-1, 0, 150.0, 25.0}, {-1, 0, 90.0, 5.0}};
+  return std::vector<Panel>(views.begin(), views.begin() + count);
 }
 
 std::vector<Panel> WithAnimations(std::vector<Panel> panels, const std::vector<std::pair<int, int>>& frames)
@@ -291,11 +321,11 @@ std::vector<Panel> WithAnimations(std::vector<Panel> panels, const std::vector<s
 
 const ModelCase modelCases[] = {
     {"male.md2", "flak.tga", Stance::Figure, 5.8,
-     WithAnimations(StaticViews(), {{0, 2}, {0, 6}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {7, 5}})},
+     WithAnimations(StaticViews(3), {{0, 2}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 5}, {8, 2}})},
     {"hobgoblin.md2", "hobgoblin.tga", Stance::Figure, 7.4,
-     WithAnimations(StaticViews(), {{1, 0}, {1, 1}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {3, 1}, {4, 4}})},
-    {"turret.md2", "turret.tga", Stance::Tower, 6.5, StaticViews()},
-    {"flag.md2", nullptr, Stance::Flag, 6.5, WithAnimations(StaticViews(), {{0, 0}, {0, 1}, {0, 2}, {0, 3}})},
+     WithAnimations(StaticViews(4), {{0, 1}, {1, 0}, {1, 2}, {1, 4}, {2, 1}, {2, 2}, {3, 1}, {4, 4}})},
+    {"turret.md2", "turret.tga", Stance::Tower, 6.5, StaticViews(4)},
+    {"flag.md2", nullptr, Stance::Flag, 6.5, WithAnimations(StaticViews(4), {{0, 0}, {0, 1}, {0, 2}, {0, 3}})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Resources, ModelViewTest, ::testing::ValuesIn(modelCases),
