@@ -200,6 +200,40 @@ protected:
     CGlobalTimerTask::frameSeconds = 0.0f;
   }
 
+  // Of the pixels the model covers, the share where culling back faces leaves a surface farther
+  // away than the nearest one: none when every face is wound counter-clockwise seen from outside.
+  template <typename Draw>
+  static double HiddenSideShare(int index, Draw draw)
+  {
+    auto depths = [index, &draw](bool bCull)
+    {
+      const int x0 = (index % panelColumns) * panelSize;
+      const int y0 = screenHeight - (index / panelColumns + 1) * panelSize;
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      if (bCull)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+      draw();
+      glEnable(GL_CULL_FACE);
+      glFinish();
+      std::vector<float> depth(panelSize * panelSize);
+      glReadPixels(x0, y0, panelSize, panelSize, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+      return depth;
+    };
+    const std::vector<float> culled = depths(true);
+    const std::vector<float> nearest = depths(false);
+    int covered = 0;
+    int behind = 0;
+    for (std::size_t i = 0; i < nearest.size(); ++i)
+      if (nearest[i] < 1.0f)
+      {
+        ++covered;
+        behind += culled[i] > nearest[i] + 1e-4f ? 1 : 0;
+      }
+    return covered > 0 ? static_cast<double>(behind) / covered : 1.0;
+  }
+
   static void DrawGround()
   {
     glDisable(GL_TEXTURE_2D);
@@ -280,6 +314,9 @@ TEST_P(ModelViewTest, EveryViewShowsTheWholeModelLitFromOutside)
     SetUpPanel(index, targetZ, panel, c.viewDistance);
     if (panel.animation < 0)
     {
+      EXPECT_LT(HiddenSideShare(index, [&] { DrawModel(c, model, texture, [&model] { model.RenderStatic(); }); }), 0.02)
+          << "culling the back faces shows surfaces that lie behind others";
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       DrawModel(c, model, texture, [&model] { model.RenderStatic(); });
       ExpectWholeAndLit(MeasurePanel(index), texture != 0);
     }
