@@ -28,12 +28,17 @@ TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndKeepsRunning)
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_FALSE(game.WaitForExit(0)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
-  // The project's Resources hold no textures yet: the first file is missing, so none is read after it.
-  EXPECT_EQ(SplitLines(game.Stdout()),
-            (std::vector<std::string>{"hello world", "VORN started: Creating Log Files",
-                                      "starting Settings Manager and Kernel... done.", "Add Video Task...",
-                                      "Add Input Task...", "Add Timer Task...", "Add Render Task...", "aaaaaaaaaaaaaaa",
-                                      "error loading texture", "Starting Kernel Loop from VORN"}));
+  std::vector<std::string> expected = {"hello world",
+                                       "VORN started: Creating Log Files",
+                                       "starting Settings Manager and Kernel... done.",
+                                       "Add Video Task...",
+                                       "Add Input Task...",
+                                       "Add Timer Task...",
+                                       "Add Render Task..."};
+  const std::vector<std::string> textures = ProjectTextureLines();
+  expected.insert(expected.end(), textures.begin(), textures.end());
+  expected.push_back("Starting Kernel Loop from VORN");
+  EXPECT_EQ(SplitLines(game.Stdout()), expected);
   for (const char* log : {"applog.txt", "clntlog.txt", "srvrlog.txt"})
     EXPECT_EQ(folder.ReadFile(log), "") << log;
 }
