@@ -372,3 +372,39 @@ void KeepScreenshotIfAsked(const std::string& display)
       c = '_';
   Screenshot(display, std::string(folder) + "/" + name + ".png");
 }
+
+std::vector<std::string> ProjectTextureLines()
+{
+  // The generator writes some textures run-length encoded, and only the uncompressed reader says
+  // "Loading done".
+  return {
+      "Loading Uncompressed TGA Resources/Textures/floor1.tga",
+      "Loading done",
+      "Loading Compressed TGA Resources/Textures/wall1.tga",
+      "Loading Uncompressed TGA Resources/Textures/flak.tga",
+      "Loading done",
+      "Loading Compressed TGA Resources/Textures/water.tga",
+      "Loading Uncompressed TGA Resources/Textures/hobgoblin.tga",
+      "Loading done",
+      "Loading Compressed TGA Resources/Textures/particle.tga",
+      "Loading Compressed TGA Resources/Textures/turret.tga",
+      "Loading Compressed TGA Resources/Textures/font.tga",
+      "Loading Compressed TGA Resources/Textures/skybox_west.tga",
+      "Loading Uncompressed TGA Resources/Textures/skybox_south.tga",
+      "Loading done",
+      "Loading Compressed TGA Resources/Textures/skybox_east.tga",
+      "Loading Uncompressed TGA Resources/Textures/skybox_north.tga",
+      "Loading done",
+      "Loading Compressed TGA Resources/Textures/skybox_up.tga",
+      "Loading Uncompressed TGA Resources/Textures/skybox_down.tga",
+      "Loading done",
+      "Loading Uncompressed TGA Resources/Textures/water0.tga",
+      "Loading done",
+      "Loading Uncompressed TGA Resources/Textures/water1.tga",
+      "Loading done",
+      "Loading Uncompressed TGA Resources/Textures/water2.tga",
+      "Loading done",
+      "Loading Uncompressed TGA Resources/Textures/water3.tga",
+      "Loading done",
+  };
+}

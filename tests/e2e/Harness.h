@@ -76,6 +76,9 @@ struct ScreenImage
 };
 ScreenImage CaptureScreen(const std::string& display, int width, int height);
 
+// The console lines of the render task loading the project's textures, in the order it reads them.
+std::vector<std::string> ProjectTextureLines();
+
 // A scratch copy of the run folder for one run of the game, removed afterwards. The console output
 // goes beside it, so the folder holds only what the game itself writes. Its selection map is the
 // test's own, whatever maps the project's Resources hold: an empty field with only the player's

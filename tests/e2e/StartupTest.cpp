@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Harness.h"
+#include "game/MD2Builder.h"
 #include "game/MapText.h"
 
 namespace
@@ -16,6 +17,14 @@ const int startTimeoutMs = 60000;
 class StartupTest : public ::testing::TestWithParam<const char*>
 {
 };
+
+// The frame count in the header of one of the run folder's models.
+int ModelFrameCount(const RunFolder& folder, const std::string& name)
+{
+  const std::string text = folder.ReadFile("Resources/Models/" + name);
+  const std::vector<unsigned char> bytes(text.begin(), text.end());
+  return bytes.size() < 68 ? -1 : GetInt32(bytes, MD2Field::frameCount);
+}
 
 // The frame loop runs until the player quits, so the harness ends the program once it is up.
 TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndKeepsRunning)
@@ -30,30 +39,29 @@ TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndKeepsRunning)
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_FALSE(game.WaitForExit(0)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
-  // The game task loads the run folder's selection map, whose player has no model file yet, and
-  // the sounds before the render task is added. The project's Resources hold no textures yet: the
-  // first file is missing, so none is read after it.
-  EXPECT_EQ(SplitLines(game.Stdout()), (std::vector<std::string>{"hello world",
-                                                                 "VORN started: Creating Log Files",
-                                                                 "starting Settings Manager and Kernel... done.",
-                                                                 "Add Video Task...",
-                                                                 "Add Input Task...",
-                                                                 "Add Timer Task...",
-                                                                 "Add Game Task...",
-                                                                 "Loading Map Resources/Maps/select.map",
-                                                                 "Player spawning Point added",
-                                                                 "Unable to open MD2 File",
-                                                                 "MD2 Loaded 0",
-                                                                 "Loading Sound Files",
-                                                                 "depth: 1",
-                                                                 "type: 0",
-                                                                 "length: 64",
-                                                                 "objects: 2",
-                                                                 "Total Objects in SceneGraph: 2",
-                                                                 "Add Render Task...",
-                                                                 "aaaaaaaaaaaaaaa",
-                                                                 "error loading texture",
-                                                                 "Starting Kernel Loop from VORN"}));
+  // The game task loads the run folder's selection map, whose player takes the project's model, and
+  // the sounds before the render task is added.
+  std::vector<std::string> expected = {"hello world",
+                                       "VORN started: Creating Log Files",
+                                       "starting Settings Manager and Kernel... done.",
+                                       "Add Video Task...",
+                                       "Add Input Task...",
+                                       "Add Timer Task...",
+                                       "Add Game Task...",
+                                       "Loading Map Resources/Maps/select.map",
+                                       "Player spawning Point added",
+                                       "MD2 Loaded " + std::to_string(ModelFrameCount(folder, "male.md2")),
+                                       "Loading Sound Files",
+                                       "depth: 1",
+                                       "type: 0",
+                                       "length: 64",
+                                       "objects: 2",
+                                       "Total Objects in SceneGraph: 2",
+                                       "Add Render Task..."};
+  const std::vector<std::string> textures = ProjectTextureLines();
+  expected.insert(expected.end(), textures.begin(), textures.end());
+  expected.push_back("Starting Kernel Loop from VORN");
+  EXPECT_EQ(SplitLines(game.Stdout()), expected);
   for (const char* log : {"applog.txt", "clntlog.txt", "srvrlog.txt"})
     EXPECT_EQ(folder.ReadFile(log), "") << log;
 }
