@@ -5,6 +5,7 @@
 
 #include <GL/glut.h>
 
+#include "Enemy.h"
 #include "SceneGraph.h"
 #include "World.h"
 
@@ -149,10 +150,10 @@ void DrawPlayer(const ObjectDrawing& d)
 }
 
 // The line is lifted a tenth above a point one unit over the enemy's drawing height; the waypoints'
-// own heights play no part.
+// own heights play no part. An object of the enemy's kind that is no Enemy has no waypoints.
 void DrawEnemyPath(const ObjectDrawing& d)
 {
-  const VMOB* enemy = dynamic_cast<const VMOB*>(&d.object);
+  const Enemy* enemy = dynamic_cast<const Enemy*>(&d.object);
   const std::vector<Vec3> path = enemy ? enemy->GetPath() : std::vector<Vec3>();
   const float lineHeight = d.Height(1.0);
   glPushMatrix();

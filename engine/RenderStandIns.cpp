@@ -1,7 +1,9 @@
-// Plain stand-ins for what the frame calls before the head-up display and the player and flag
-// classes exist: enough to see the passes work.
+// Plain stand-ins for the head-up display, still to come, beside the frame's questions to the player
+// and the flag.
 #include "RenderTask.h"
 
+#include "Flag.h"
+#include "Player.h"
 #include "World.h"
 
 void CRenderTask::BuildGlyphLists(TextureData*)
@@ -12,13 +14,13 @@ void CRenderTask::DrawHeadUpDisplay()
 {
 }
 
-// The player's default camera offset.
 Vec3 CRenderTask::GetPlayerEye(const CMMSmartPtr<VOB>& player)
 {
-  return player->GetPosition() + Vec3(0.0f, 0.0f, 30.0f);
+  const CMMSmartPtr<Player> eyeOwner = ObjectAs<Player>(player);
+  return Vec3(eyeOwner->GetEyeX(), eyeOwner->GetEyeY(), eyeOwner->GetEyeZ());
 }
 
-bool CRenderTask::IsFlagTaken(const CMMSmartPtr<VOB>&)
+bool CRenderTask::IsFlagTaken(const CMMSmartPtr<VOB>& flag)
 {
-  return false;
+  return !flag.IsNull() && ObjectAs<Flag>(flag)->IsTaken();
 }

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "TestSupport.h"
+#include "game/MapText.h"
 
 namespace
 {
@@ -196,6 +197,8 @@ ScreenImage CaptureScreen(const std::string& display, int width, int height)
   return image;
 }
 
+const std::string RunFolder::emptySelectMap = MapText().Set(16, 16, 's').Text();
+
 RunFolder::RunFolder()
 {
   char pattern[] = "/tmp/vorn-e2e-XXXXXX";
@@ -207,9 +210,11 @@ RunFolder::RunFolder()
   scratchPath = pattern;
   runPath = scratchPath + "/run";
   const std::string command = "mkdir -p " + QuoteForShell(runPath) + " && cp -r " +
-                              QuoteForShell(std::string(VORN_RUN_DIR) + "/Resources") + " " + QuoteForShell(runPath);
+                              QuoteForShell(std::string(VORN_RUN_DIR) + "/Resources") + " " + QuoteForShell(runPath) +
+                              " && mkdir -p " + QuoteForShell(runPath + "/Resources/Maps");
   if (std::system(command.c_str()) != 0)
     std::fprintf(stderr, "could not copy the run folder\n");
+  WriteMap("select.map", emptySelectMap);
 }
 
 RunFolder::~RunFolder()
@@ -224,6 +229,11 @@ RunFolder::~RunFolder()
 void RunFolder::WriteFile(const std::string& name, const std::string& contents) const
 {
   WriteWholeFile(FilePath(name), contents);
+}
+
+void RunFolder::WriteMap(const std::string& fileName, const std::string& contents) const
+{
+  WriteFile("Resources/Maps/" + fileName, contents);
 }
 
 std::string RunFolder::ReadFile(const std::string& name) const
@@ -373,4 +383,47 @@ void KeepScreenshotIfAsked(const std::string& display)
     if (c == '/')
       c = '_';
   Screenshot(display, std::string(folder) + "/" + name + ".png");
+}
+
+std::vector<std::string> ProjectTextureLines()
+{
+  // The generator writes some textures run-length encoded, and only the uncompressed reader says
+  // "Loading done".
+  return {
+      "Loading Uncompressed TGA Resources/Textures/floor1.tga",
+      "Loading done",
+      "Loading Compressed TGA Resources/Textures/wall1.tga",
+      "Loading Uncompressed TGA Resources/Textures/flak.tga",
+      "Loading done",
+      "Loading Compressed TGA Resources/Textures/water.tga",
+      "Loading Uncompressed TGA Resources/Textures/hobgoblin.tga",
+      "Loading done",
+      "Loading Compressed TGA Resources/Textures/particle.tga",
+      "Loading Compressed TGA Resources/Textures/turret.tga",
+      "Loading Compressed TGA Resources/Textures/font.tga",
+      "Loading Compressed TGA Resources/Textures/skybox_west.tga",
+      "Loading Uncompressed TGA Resources/Textures/skybox_south.tga",
+      "Loading done",
+      "Loading Compressed TGA Resources/Textures/skybox_east.tga",
+      "Loading Uncompressed TGA Resources/Textures/skybox_north.tga",
+      "Loading done",
+      "Loading Compressed TGA Resources/Textures/skybox_up.tga",
+      "Loading Uncompressed TGA Resources/Textures/skybox_down.tga",
+      "Loading done",
+      "Loading Uncompressed TGA Resources/Textures/water0.tga",
+      "Loading done",
+      "Loading Uncompressed TGA Resources/Textures/water1.tga",
+      "Loading done",
+      "Loading Uncompressed TGA Resources/Textures/water2.tga",
+      "Loading done",
+      "Loading Uncompressed TGA Resources/Textures/water3.tga",
+      "Loading done",
+  };
+}
+
+std::vector<std::string> SelectionTerrainLines()
+{
+  std::vector<std::string> lines = {"LVL LOAD LVL 0"};
+  lines.insert(lines.end(), 63, "rowend at 62 i: 63");
+  return lines;
 }

@@ -76,11 +76,22 @@ struct ScreenImage
 };
 ScreenImage CaptureScreen(const std::string& display, int width, int height);
 
+// The console lines of the render task loading the project's textures, in the order it reads them.
+std::vector<std::string> ProjectTextureLines();
+
+// What the render task prints when its first frame builds the selection map's terrain.
+std::vector<std::string> SelectionTerrainLines();
+
 // A scratch copy of the run folder for one run of the game, removed afterwards. The console output
-// goes beside it, so the folder holds only what the game itself writes.
+// goes beside it, so the folder holds only what the game itself writes. Its selection map is the
+// test's own, whatever maps the project's Resources hold: an empty field with only the player's
+// spawning point, at (16, 16), until the test writes another.
 class RunFolder
 {
 public:
+  // The map every run folder starts with.
+  static const std::string emptySelectMap;
+
   RunFolder();
   ~RunFolder();
   RunFolder(const RunFolder&) = delete;
@@ -90,6 +101,8 @@ public:
   const std::string& ScratchPath() const { return scratchPath; }
   std::string FilePath(const std::string& name) const { return runPath + "/" + name; }
   void WriteFile(const std::string& name, const std::string& contents) const;
+  // Writes Resources/Maps/<fileName> ("select.map", "level1.map" ...).
+  void WriteMap(const std::string& fileName, const std::string& contents) const;
   std::string ReadFile(const std::string& name) const;
 
 private:

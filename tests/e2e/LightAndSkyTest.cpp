@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DrawingFixture.h"
+#include "Player.h"
 #include "game/WorldFixture.h"
 
 // The light's set-up and marker, and the sky box that no pass draws, in a real GL window.
@@ -70,7 +71,9 @@ TEST_F(LightAndSkyTest, PositionIsTakenUnderTheCurrentViewAndTheMarkerCubeStands
 // back as it was.
 TEST_F(LightAndSkyTest, SkyBoxDrawsSixFacesAroundTheOriginAndRestoresTheEnableState)
 {
-  const CMMSmartPtr<VOB> player = PlaceVob("player", 0.0f, 0.0f);
+  testing::internal::CaptureStdout();
+  const CMMSmartPtr<VOB> player = Place<Player>(0.0f, 0.0f, 1.0f).Get();
+  testing::internal::GetCapturedStdout();
   CWorld::Instance().SetEntity(player, CWorld::playerSlot);
   for (TextureData& face : task->skyboxTextures)
     glGenTextures(1, &face.glTexture);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DrawingFixture.h"
+#include "Enemy.h"
 #include "game/TestModels.h"
 #include "game/WorldFixture.h"
 
@@ -187,7 +188,7 @@ TEST_F(ObjectDrawingTest, PlayerKindDrawsTheModelOfThePlayerInTheEntitySlot)
 // One strip from the enemy through its waypoints, a tenth above a point 1 over its drawing height.
 TEST_F(ObjectDrawingTest, EnemyPathIsOneLineThroughItsWaypointsWhileItsToggleIsOn)
 {
-  const CMMSmartPtr<VMOB> enemy = Place<PathKeeper>(objectX, objectY, 1.0f).Get();
+  const CMMSmartPtr<VMOB> enemy = Place<Enemy>(objectX, objectY, 1.0f).Get();
   *enemy->GetModel() = MakeBoxModel(store, 0.5f, 0.5f, 0.75f);
   enemy->AddWaypoint(25.0f, 25.0f, 1.0f);
   enemy->AddWaypoint(35.0f, 25.0f, 7.0f);

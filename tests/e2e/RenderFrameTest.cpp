@@ -14,6 +14,8 @@
 
 #include "BackBufferImage.h"
 #include "Harness.h"
+#include "ModelManager.h"
+#include "Player.h"
 #include "RenderTask.h"
 #include "RenderTestSupport.h"
 #include "TestSupport.h"
@@ -42,21 +44,24 @@ const int shadowRight = 601;
 const int shadowTop = 280;
 const int shadowBottom = 320;
 
-CMMSmartPtr<VOB> AddBox(FrameStore& store, const std::string& kind, float x, float y, Vec3 half)
+// A T made of args, standing at (x, y, 0) with a box for its model.
+template <typename T = VOB, typename... Args>
+CMMSmartPtr<VOB> AddBox(FrameStore& store, float x, float y, Vec3 half, Args... args)
 {
-  CMMSmartPtr<VOB> box = Place<VOB>(x, y, 0.0f, kind);
+  CMMSmartPtr<VOB> box = Place<T>(x, y, 0.0f, args...).Get();
   *box->GetModel() = MakeBoxModel(store, half.x, half.y, half.z);
   CWorld::Instance().AddObject(box);
   return box;
 }
 
+// Needs a model manager for the player, whose own model file is missing here.
 void BuildScene(FrameStore& store)
 {
-  AddBox(store, "map.wall", 36.0f, 32.0f, Vec3(8.0f, 8.0f, 0.35f));
-  AddBox(store, "map.wall", 40.0f, 32.0f, Vec3(1.0f, 1.0f, 2.0f));
+  AddBox(store, 36.0f, 32.0f, Vec3(8.0f, 8.0f, 0.35f), "map.wall");
+  AddBox(store, 40.0f, 32.0f, Vec3(1.0f, 1.0f, 2.0f), "map.wall");
   // Seen by the light, out of the camera's sight.
-  AddBox(store, "map.wall", 10.0f, 10.0f, Vec3(1.0f, 1.0f, 1.0f));
-  CWorld::Instance().SetEntity(AddBox(store, "player", 36.0f, 32.0f, Vec3(0.4f, 0.4f, 0.5f)), CWorld::playerSlot);
+  AddBox(store, 10.0f, 10.0f, Vec3(1.0f, 1.0f, 1.0f), "map.wall");
+  CWorld::Instance().SetEntity(AddBox<Player>(store, 36.0f, 32.0f, Vec3(0.4f, 0.4f, 0.5f)), CWorld::playerSlot);
 }
 
 // Pixels of the region whose red, green and blue equal colour's.
@@ -119,6 +124,7 @@ protected:
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
     new CWorld;
     task = StartRenderTask(GetParam(), &bStarted, &initOutput);
+    new CModelManager;
     BuildScene(store);
   }
 
@@ -128,6 +134,7 @@ protected:
     task = nullptr;
     CWorld::DestroyInstance();
     IMMObject::SweepDeadObjects();
+    CModelManager::DestroyInstance();
     testing::internal::GetCapturedStdout();
   }
 
@@ -293,6 +300,16 @@ TEST_P(RenderFrameTest, FrameLeavesTheStateThatTheNextFrameAndTheDisplayStartFro
   EXPECT_NEAR(plane[3], 0.0f, 1e-4f);
 }
 
+TEST_P(RenderFrameTest, CameraLooksDownFromThePlayersEye)
+{
+  ASSERT_TRUE(bStarted);
+  Player::FromWorld()->SetCameraOffsetZ(12.0f);
+  task->Tick();
+  CMatrix4 view;
+  glGetFloatv(GL_MODELVIEW_MATRIX, view.GetArray());
+  ExpectMatrixNear(view, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -36, -32, -12, 1});
+}
+
 TEST_P(RenderFrameTest, WithoutAPlayerTheCameraStaysAtTheOriginAndTheFrameGoesOn)
 {
   ASSERT_TRUE(bStarted);
@@ -300,7 +317,8 @@ TEST_P(RenderFrameTest, WithoutAPlayerTheCameraStaysAtTheOriginAndTheFrameGoesOn
   task->Tick();
   CMatrix4 view;
   glGetFloatv(GL_MODELVIEW_MATRIX, view.GetArray());
-  ExpectMatrixNear(view, std::vector<float>(CMatrix4().values, CMatrix4().values + 16));
+  const CMatrix4 identity;
+  ExpectMatrixNear(view, std::vector<float>(identity.values, identity.values + 16));
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 800);
@@ -370,6 +388,7 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderFrameTest,
   }
   ScopedWorkDir dir;
   new CWorld;
+  new CModelManager;
   FrameStore store;
   BuildScene(store);
   CWorld::Instance().FlipToggle(DisplayToggle::ShadowMap);

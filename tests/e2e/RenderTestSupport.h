@@ -95,16 +95,4 @@ private:
   float savedFrameSeconds;
 };
 
-// Keeps its waypoints and shows them, as an enemy does.
-class PathKeeper : public VMOB
-{
-public:
-  PathKeeper() : VMOB("enemy", 0.0f, 0.0f, 0.0f) {}
-  void AddWaypoint(float x, float y, float z) override { path.push_back(Vec3(x, y, z)); }
-  std::vector<Vec3> GetPath() const override { return path; }
-
-private:
-  std::vector<Vec3> path;
-};
-
 #endif

@@ -38,8 +38,16 @@ TEST_P(RenderVariantsTest, MissingShadowExtensionIsReportedOnceAndOnlyStrictGoes
   std::vector<std::string> expected = {"Add Render Task...", extensionLine};
   // The strict renderer stops before it reads any texture.
   if (!IsStrict())
-    expected.insert(expected.end(), {"aaaaaaaaaaaaaaa", "error loading texture"});
+  {
+    const std::vector<std::string> textures = ProjectTextureLines();
+    expected.insert(expected.end(), textures.begin(), textures.end());
+  }
   expected.push_back("Starting Kernel Loop from VORN");
+  if (!IsStrict())
+  {
+    const std::vector<std::string> terrain = SelectionTerrainLines();
+    expected.insert(expected.end(), terrain.begin(), terrain.end());
+  }
   EXPECT_EQ(LinesFrom(SplitLines(game.Stdout()), "Add Render Task..."), expected);
 }
 

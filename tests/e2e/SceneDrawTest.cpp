@@ -11,13 +11,17 @@
 #include <sys/stat.h>
 
 #include "BackBufferImage.h"
+#include "Enemy.h"
+#include "Flag.h"
 #include "Harness.h"
 #include "ModelManager.h"
+#include "Player.h"
 #include "Projectile.h"
 #include "RenderTask.h"
 #include "RenderTestSupport.h"
 #include "SceneGraph.h"
 #include "TestSupport.h"
+#include "Tower.h"
 #include "TimerTask.h"
 #include "World.h"
 #include "engine/TGABuilder.h"
@@ -131,14 +135,14 @@ void PlaceCell(char cell, float x, float y, FrameStore& store, Scene& scene)
   }
   else if (cell == 's')
   {
-    scene.player = Place<VMOB>(x, y, 1.0f, "player", 0.0f, 0.0f, 0.0f).Get();
+    scene.player = Place<Player>(x, y, 1.0f).Get();
     *scene.player->GetModel() = MakeBoxModel(store, 0.4f, 0.4f, 0.5f);
     world.AddObject(scene.player);
     world.SetEntity(scene.player, CWorld::playerSlot);
   }
   else if (cell == 'e')
   {
-    CMMSmartPtr<VMOB> enemy = Place<PathKeeper>(x, y, 1.0f).Get();
+    CMMSmartPtr<VMOB> enemy = Place<Enemy>(x, y, 1.0f).Get();
     *enemy->GetModel() = MakeBoxModel(store, 0.5f, 0.5f, 0.75f);
     enemy->AddWaypoint(25.0f, 25.0f, 1.0f);
     enemy->AddWaypoint(35.0f, 25.0f, 1.0f);
@@ -147,13 +151,13 @@ void PlaceCell(char cell, float x, float y, FrameStore& store, Scene& scene)
   }
   else if (cell == 't')
   {
-    scene.tower = Place<VOB>(x, y, 0.0f, "tower");
+    scene.tower = Place<Tower>(x, y, 0.0f, 0.0f, 0.0f, 0.0f).Get();
     *scene.tower->GetModel() = MakeBoxModel(store, 0.3f, 0.3f, 1.0f);
     world.AddTower(scene.tower);
   }
   else if (cell == 'f')
   {
-    scene.flag = Place<VMOB>(x, y, 1.0f, "flag", 0.0f, 0.0f, 0.0f).Get();
+    scene.flag = Place<Flag>(x, y, 1.0f).Get();
     *scene.flag->GetModel() = MakeBoxModel(store, 0.2f, 0.2f, 0.6f);
     world.AddObject(scene.flag);
     world.SetEntity(scene.flag, CWorld::flagSlot);
