@@ -31,14 +31,6 @@ void CRenderTask::SetupLight(bool bDimmed)
   glLightfv(GL_LIGHT1, GL_AMBIENT, (colorWhite * 0.2f).GetArray());
 }
 
-void CRenderTask::BuildGlyphLists(TextureData*)
-{
-}
-
-void CRenderTask::DrawHeadUpDisplay()
-{
-}
-
 // The player's default camera offset.
 Vec3 CRenderTask::GetPlayerEye(const CMMSmartPtr<VOB>& player)
 {

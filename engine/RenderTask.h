@@ -104,6 +104,9 @@ public:
   // 0 until the first tower is drawn through a display list.
   static GLuint towerDisplayList;
 
+  // First of the 256 glyph display lists, one per cell of the font's grid.
+  static GLuint glyphListBase;
+
 private:
   // Checks the two shadow extensions; prints the line when either is missing.
   bool HasShadowExtensions();
