@@ -30,8 +30,6 @@ const int screenWidth = 800;
 const int screenHeight = 600;
 // Screenshot rows below this one hold the head-up display.
 const int lastSceneRow = 583;
-// The shadow-map view starts at row 88; the selection map's title covers the rows above this one.
-const int firstViewRow = 100;
 const char* const missingTexturesOutput = "aaaaaaaaaaaaaaa\nerror loading texture\n";
 const char* const extensionLine = "I require ARB_depth_texture and ARB_shadow extensionsn\n";
 
@@ -105,6 +103,8 @@ CMMSmartPtr<VOB> AddBox(FrameStore& store, const std::string& kind, float x, flo
 
 void BuildScene(FrameStore& store)
 {
+  // On a level: the selection map's title and backdrop would cover the scene.
+  CWorld::Instance().SetLevel(1);
   AddBox(store, "map.wall", 36.0f, 32.0f, Vec3(8.0f, 8.0f, 0.1f));
   AddBox(store, "map.wall", 40.0f, 32.0f, Vec3(1.0f, 1.0f, 2.0f));
   // Seen by the light, out of the camera's sight.
@@ -146,7 +146,7 @@ int CountBlack(const Rgba& image, int left, int right, int top, int bottom)
   return black;
 }
 
-// What the shadow-map view region of a screenshot holds below the title: x 0 to 511, rows 100 to 583.
+// What the shadow-map view region of a screenshot holds: x 0 to 511, rows 88 to 583.
 struct ViewRegion
 {
   int white = 0;
@@ -160,7 +160,7 @@ template <typename Image>
 ViewRegion ReadViewRegion(const Image& shot)
 {
   ViewRegion region;
-  for (int row = firstViewRow; row <= lastSceneRow; ++row)
+  for (int row = 88; row <= lastSceneRow; ++row)
   {
     for (int x = 0; x < 512; ++x)
     {
@@ -421,7 +421,7 @@ TEST_P(RenderFrameTest, ShadowMapViewShowsTheLightsDepthInGreyOrTheEmptyBufferIn
   }
   else
   {
-    EXPECT_EQ(region.black, 512 * (lastSceneRow - firstViewRow + 1)) << "the read-back is zero-filled";
+    EXPECT_EQ(region.black, 512 * (lastSceneRow - 88 + 1)) << "the read-back is zero-filled";
   }
   // Beside the view the scene shows as always.
   EXPECT_FALSE(IsBlack(shot.At(600, 200)));
@@ -478,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderFrameTest,
     if (variant == RenderVariant::Tolerant)
       check(region.white > 100000 && region.grey > 15000, name + "no depth image in the view");
     else
-      check(region.black == 512 * (lastSceneRow - firstViewRow + 1), name + "the view is not black");
+      check(region.black == 512 * (lastSceneRow - 88 + 1), name + "the view is not black");
   }
   std::fflush(stdout);
   std::_Exit(failures);
