@@ -135,12 +135,12 @@ void BeginText(GLuint font)
 }
 
 // The plain quad under the title and the help page, in the current colour. Its corners run
-// clockwise on the screen, so culling would take it away.
+// clockwise on the screen and culling stays on, so none of it shows: the help page stands over the
+// scene. Shown, it would hide the player, who stands in the middle of the selection map's view.
 void DrawBackdrop()
 {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
-  glDisable(GL_CULL_FACE);
   PushOverlayMatrices();
   glBegin(GL_QUADS);
   glVertex2i(210, 432);
@@ -149,7 +149,6 @@ void DrawBackdrop()
   glVertex2i(210, 288);
   glEnd();
   PopOverlayMatrices();
-  glEnable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
 }
@@ -206,7 +205,7 @@ bool DrawOutcome(int gameState, GLuint font)
   return bOver;
 }
 
-// White lines on the white backdrop: the glyphs' dark outline keeps them readable.
+// White lines; the glyphs' dark outline keeps them readable on a white backdrop as on the scene.
 void DrawHelp(GLuint font, int y)
 {
   DrawBackdrop();

@@ -56,8 +56,8 @@ TEST(VideoTest, OpensAFullScreenWindowOfTheDefaultMode)
   const std::string shot = folder.ScratchPath() + "/window.png";
   ASSERT_TRUE(Screenshot(server.Display(), shot));
   EXPECT_EQ(RunOnDisplay("", "identify -format '%wx%h' '" + shot + "'"), "800x600");
-  // With nothing on the field the frame is cleared to black below the selection map's backdrop.
-  EXPECT_EQ(PixelColour(shot, 400, 450), "0,0,0");
+  // With nothing on the field the frame is cleared to black.
+  EXPECT_EQ(PixelColour(shot, 400, 300), "0,0,0");
   EXPECT_FALSE(game.WaitForExit(0));
   EXPECT_EQ(folder.ReadFile("clntlog.txt"), "");
 }
