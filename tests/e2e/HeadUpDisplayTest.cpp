@@ -12,7 +12,9 @@
 #include "GlyphMatcher.h"
 #include "HeadUpDisplay.h"
 #include "Harness.h"
+#include "HelpPageLines.h"
 #include "RenderTask.h"
+#include "RenderTaskStart.h"
 #include "TestSupport.h"
 #include "Weapon.h"
 #include "World.h"
@@ -29,18 +31,6 @@ const int screenHeight = 600;
 const Rgb black{0, 0, 0};
 const std::uint32_t startTicks = 100000;
 const int noWeapon = -1;
-
-const char* const helpLines[] = {"F1: Hilfe",
-                                 "F2: Scenegraph ein/aus",
-                                 "F3: FPS ein/aus",
-                                 "F4: Reflexionen ein/aus",
-                                 "F5: Skybox ein/aus (tot :( )",
-                                 "F6: Bounding Boxes ein/aus",
-                                 "F7: Wireframe ein/aus",
-                                 "F8: Displaylists ein/aus",
-                                 "z:  Shadowmap ein/aus",
-                                 "p:  Gegnerpfade ein/aus",
-                                 "m:  Musik/FX ein/aus"};
 
 // The player as the head-up display reads it: its health, and one of the three weapons or none.
 class ArmedPlayer : public VMOB
@@ -134,29 +124,15 @@ protected:
     ASSERT_TRUE(ProjectFont().IsLoaded());
     const std::string resources = std::string(VORN_RUN_DIR) + "/Resources";
     ASSERT_EQ(symlink(resources.c_str(), (dir.Path() + "/Resources").c_str()), 0);
-    new CWorld;
-    CRenderTask::shadowTexture = 0;
-    ASSERT_EQ(glewInit(), GLEW_OK);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    task = new CRenderTask(RenderVariant::Tolerant);
-    testing::internal::CaptureStdout();
-    const bool bStarted = task->Init();
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(bStarted);
+    bool bStarted = false;
+    std::string initOutput;
+    ASSERT_NO_FATAL_FAILURE(StartRenderTask(task, RenderVariant::Tolerant, &bStarted, &initOutput));
+    ASSERT_TRUE(bStarted) << initOutput;
     ASSERT_NE(task->fontTexture.glTexture, 0u) << "the Resources' font did not load";
     World().StampLevelStart();
   }
 
-  void TearDown() override
-  {
-    testing::internal::CaptureStdout();
-    task = nullptr;
-    CWorld::DestroyInstance();
-    IMMObject::SweepDeadObjects();
-    testing::internal::GetCapturedStdout();
-  }
+  void TearDown() override { StopRenderTask(task); }
 
   static CWorld& World() { return CWorld::Instance(); }
 
@@ -297,7 +273,7 @@ TEST_P(HelpPageTest, ElevenLinesStartBelowTheTitleAndTheOutcome)
   const ScreenImage shot = ShowFrame();
   ASSERT_EQ(screenHeight - c.firstY - 16, c.firstRow);
   int y = c.firstY;
-  for (const char* line : helpLines)
+  for (const char* line : helpPageLines)
   {
     ExpectText(shot, Text(line, 170, y));
     y -= 16;

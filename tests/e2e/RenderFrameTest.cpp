@@ -13,6 +13,7 @@
 
 #include "Harness.h"
 #include "RenderTask.h"
+#include "RenderTaskStart.h"
 #include "TestSupport.h"
 #include "World.h"
 #include "game/TestModels.h"
@@ -193,29 +194,11 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
-    new CWorld;
-    // The game makes one task per run: a shadow texture of an earlier test's task must not reach a
-    // shadowless one.
-    CRenderTask::shadowTexture = 0;
-    ASSERT_EQ(glewInit(), GLEW_OK);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    task = new CRenderTask(GetParam());
-    testing::internal::CaptureStdout();
-    bStarted = task->Init();
-    initOutput = testing::internal::GetCapturedStdout();
+    ASSERT_NO_FATAL_FAILURE(StartRenderTask(task, GetParam(), &bStarted, &initOutput));
     BuildScene(store);
   }
 
-  void TearDown() override
-  {
-    testing::internal::CaptureStdout();
-    task = nullptr;
-    CWorld::DestroyInstance();
-    IMMObject::SweepDeadObjects();
-    testing::internal::GetCapturedStdout();
-  }
+  void TearDown() override { StopRenderTask(task); }
 
   // Draws one frame and shows it.
   void ShowFrame()
