@@ -286,7 +286,7 @@ void FreeGlyphLists()
 // texels is inset a little, the bottom one is not.
 void CRenderTask::BuildGlyphLists(TextureData* font)
 {
-  VORN_ASSERT(font, "font != null");
+  VORN_ASSERT(font, "the glyph lists need the font's record");
   glyphListBase = glGenLists(glyphCount);
   glBindTexture(GL_TEXTURE_2D, font->glTexture);
   for (int glyph = 0; glyph < glyphCount; ++glyph)
