@@ -1,6 +1,5 @@
 #include "GameApp.h"
 
-#include <cstdint>
 #include <cstdio>
 
 #include <GL/glut.h>
@@ -8,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include "Console.h"
+#include "GameTask.h"
 #include "Kernel.h"
 #include "Log.h"
 #include "ModelManager.h"
@@ -37,21 +37,6 @@ CMMSmartPtr<ITask> AddTask(const char* line, CMMSmartPtr<T>& member, int priorit
   member = new T;
   return InsertWithLocalPointer(*member, priority);
 }
-
-// Holds the game task's place until the game task exists: a task on RunGame's stack, inserted the
-// same way, so that the order in which RunGame's locals end is already the one the game task needs.
-class CGameTaskStandIn : public ITask
-{
-public:
-  ~CGameTaskStandIn() override
-  {
-    VORN_ASSERT(GetReferenceCount() == 0, "a task pointer outlived the task on RunGame's stack");
-  }
-  std::uint32_t GetObjectSize() override { return sizeof(CGameTaskStandIn); }
-  bool Init() override { return true; }
-  void Tick() override {}
-  void Shutdown() override {}
-};
 } // namespace
 
 CGameApp::CGameApp() = default;
@@ -84,7 +69,8 @@ void CGameApp::RunGame(int argc, char** argv)
   CMMSmartPtr<ITask> videoTask = AddTask("Add Video Task...", video, 10000);
   CMMSmartPtr<ITask> inputTask = AddTask("Add Input Task...", input, 20);
   CMMSmartPtr<ITask> timerTask = AddTask("Add Timer Task...", timer, 10);
-  CGameTaskStandIn gameTask;
+  PrintLine("Add Game Task...");
+  TestTask gameTask;
   CMMSmartPtr<ITask> gameTaskPointer = InsertWithLocalPointer(gameTask, 100);
   CMMSmartPtr<ITask> renderTask = AddTask("Add Render Task...", render, 5000);
 

@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "Assert.h"
+#include "Player.h"
 #include "RenderTask.h"
-#include "Weapon.h"
 #include "World.h"
 
 GLuint CRenderTask::glyphListBase = 0;
@@ -218,31 +218,14 @@ void DrawHelp(GLuint font, int y)
   glDisable(GL_TEXTURE_2D);
 }
 
-// 0 rocket launcher, 1 laser machine gun, 2 shotgun; -1 without a weapon. Told by the weapon's
-// kind while the player keeps no index of its own.
-int GetPlayerWeaponIndex(VOB& player)
-{
-  AWeapon* weapon = player.GetWeapon();
-  if (dynamic_cast<CRocketLauncher*>(weapon))
-    return 0;
-  if (dynamic_cast<CLaserMG*>(weapon))
-    return 1;
-  if (dynamic_cast<CLaserShotgun*>(weapon))
-    return 2;
-  return -1;
-}
-
 // The weapon's name above the health; "Health: " is eight glyphs wide, so the value covers its
-// trailing space. Only a moving object has health to show.
-void DrawPlayerLines(VOB& player, char (&healthText)[8])
+// trailing space.
+void DrawPlayerLines(Player& player, char (&healthText)[8])
 {
-  const int weapon = GetPlayerWeaponIndex(player);
+  const int weapon = player.GetWeaponIndex();
   if (weapon >= 0 && weapon < static_cast<int>(std::size(weaponNames)))
     PrintText(630, 16, 0, weaponNames[weapon]);
-  const VMOB* moving = dynamic_cast<VMOB*>(&player);
-  if (!moving)
-    return;
-  std::snprintf(healthText, sizeof healthText, "%d", moving->GetHealth());
+  std::snprintf(healthText, sizeof healthText, "%d", player.GetHealth());
   PrintText(630, 0, 0, "Health: ");
   PrintText(728, 0, 0, healthText);
 }
@@ -327,7 +310,7 @@ void CRenderTask::DrawHeadUpDisplay()
     DrawHelp(font, y);
 
   BeginText(font);
-  const CMMSmartPtr<VOB> player = world.GetEntity(CWorld::playerSlot);
+  const CMMSmartPtr<Player> player = Player::FromWorld();
   if (!player.IsNull())
     DrawPlayerLines(*player, healthText);
   if (world.IsToggleOn(DisplayToggle::Fps))

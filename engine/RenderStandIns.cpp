@@ -1,8 +1,10 @@
 // Plain stand-ins for what the frame calls before the drawing of each kind, the water, the light's
-// marker, the head-up display and the player and flag classes exist: enough to see the passes work.
+// marker and the head-up display exist: enough to see the passes work.
 #include "RenderTask.h"
 
 #include "Color.h"
+#include "Flag.h"
+#include "Player.h"
 #include "World.h"
 
 // Every object's first frame, untextured, standing on height 0.
@@ -31,13 +33,13 @@ void CRenderTask::SetupLight(bool bDimmed)
   glLightfv(GL_LIGHT1, GL_AMBIENT, (colorWhite * 0.2f).GetArray());
 }
 
-// The player's default camera offset.
 Vec3 CRenderTask::GetPlayerEye(const CMMSmartPtr<VOB>& player)
 {
-  return player->GetPosition() + Vec3(0.0f, 0.0f, 30.0f);
+  const CMMSmartPtr<Player> eyeOwner = ObjectAs<Player>(player);
+  return Vec3(eyeOwner->GetEyeX(), eyeOwner->GetEyeY(), eyeOwner->GetEyeZ());
 }
 
-bool CRenderTask::IsFlagTaken(const CMMSmartPtr<VOB>&)
+bool CRenderTask::IsFlagTaken(const CMMSmartPtr<VOB>& flag)
 {
-  return false;
+  return !flag.IsNull() && ObjectAs<Flag>(flag)->IsTaken();
 }

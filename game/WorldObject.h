@@ -17,6 +17,10 @@ class VMOB;
 using VOBList = std::vector<CMMSmartPtr<VOB>>;
 using VMOBList = std::vector<CMMSmartPtr<VMOB>>;
 
+// The object as the class T that made it; null for null. Fatal for an object of another class.
+template <typename T>
+CMMSmartPtr<T> ObjectAs(const CMMSmartPtr<VOB>& object);
+
 // Distance of two points in the ground plane; height plays no part.
 float DistanceXY(float x1, float y1, float x2, float y2);
 
@@ -141,5 +145,13 @@ private:
   // firstJitterSpan is the width of the facing's jitter; the direction's is always 4.
   void Steer(float targetX, float targetY, double firstJitterSpan);
 };
+
+template <typename T>
+CMMSmartPtr<T> ObjectAs(const CMMSmartPtr<VOB>& object)
+{
+  T* cast = dynamic_cast<T*>(object.Get());
+  VORN_ASSERT(object.IsNull() || cast, "the object is of the class its slot promises");
+  return cast;
+}
 
 #endif

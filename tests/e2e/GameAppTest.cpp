@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "Clock.h"
 #include "GameApp.h"
+#include "GameTask.h"
 #include "Harness.h"
 #include "Kernel.h"
 #include "Log.h"
@@ -14,6 +16,7 @@
 #include "ModelManager.h"
 #include "SoundManager.h"
 #include "TestSupport.h"
+#include "game/MapText.h"
 #include "RenderTask.h"
 #include "profiler.h"
 
@@ -43,8 +46,8 @@ std::string Describe(ITask* task)
     kind = "video";
   else if (dynamic_cast<CRenderTask*>(task))
     kind = "render";
-  else if (task->IsStatic())
-    kind = "task on the stack";
+  else if (dynamic_cast<TestTask*>(task) && task->IsStatic())
+    kind = "game task on the stack";
   return kind + " " + std::to_string(task->runPriority);
 }
 
@@ -93,6 +96,8 @@ protected:
 
 TEST_F(GameAppTest, TasksRunByPriorityAndRunGameEndsWithTheHeapTasksHeldOnlyByTheApplication)
 {
+  std::filesystem::create_directories("Resources/Maps");
+  WriteWholeFile("Resources/Maps/select.map", MapText().Set(8, 8, 's').Text());
   new CGameApp;
   char program[] = "vornWin";
   char* argv[] = {program, nullptr};
@@ -100,13 +105,18 @@ TEST_F(GameAppTest, TasksRunByPriorityAndRunGameEndsWithTheHeapTasksHeldOnlyByTh
   CGameApp::Instance().RunGame(1, argv);
   const std::string console = testing::internal::GetCapturedStdout();
 
-  EXPECT_EQ(runningInFirstPass,
-            (std::vector<std::string>{"timer 10", "input 20", "task on the stack 100", "render 5000", "video 10000"}));
+  EXPECT_EQ(runningInFirstPass, (std::vector<std::string>{"timer 10", "input 20", "game task on the stack 100",
+                                                          "render 5000", "video 10000"}));
+  // The game task loads its map before the render task is added; no model file exists here.
   const std::string started = "VORN started: Creating Log Files\nstarting Settings Manager and Kernel... done.\n"
-                              "Add Video Task...\nAdd Input Task...\nAdd Timer Task...\nAdd Render Task...\n";
+                              "Add Video Task...\nAdd Input Task...\nAdd Timer Task...\nAdd Game Task...\n"
+                              "Loading Map Resources/Maps/select.map\nPlayer spawning Point added\n"
+                              "Unable to open MD2 File\nMD2 Loaded 0\nLoading Sound Files\n"
+                              "depth: 1\ntype: 0\nlength: 64\nobjects: 2\nTotal Objects in SceneGraph: 2\n"
+                              "Add Render Task...\n";
   EXPECT_EQ(console.substr(0, started.size()), started);
   EXPECT_NE(console.find("Starting Kernel Loop from VORN\n", started.size()), std::string::npos);
-  // The stack task checks as it ends that no pointer holds it any more; the heap tasks have lost
+  // The game task on the stack checks as it ends that no pointer holds it any more; the heap tasks have lost
   // RunGame's pointers and the kernel's, and keep the application's.
   CGameApp& app = CGameApp::Instance();
   for (IMMObject* task : std::vector<IMMObject*>{app.video.Get(), app.input.Get(), app.timer.Get(), app.render.Get()})

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "TestSupport.h"
+#include "game/MapText.h"
 
 namespace
 {
@@ -184,6 +185,8 @@ ScreenImage CaptureScreen(const std::string& display, int width, int height)
   return image;
 }
 
+const std::string RunFolder::emptySelectMap = MapText().Set(16, 16, 's').Text();
+
 RunFolder::RunFolder()
 {
   char pattern[] = "/tmp/vorn-e2e-XXXXXX";
@@ -195,9 +198,11 @@ RunFolder::RunFolder()
   scratchPath = pattern;
   runPath = scratchPath + "/run";
   const std::string command = "mkdir -p " + QuoteForShell(runPath) + " && cp -r " +
-                              QuoteForShell(std::string(VORN_RUN_DIR) + "/Resources") + " " + QuoteForShell(runPath);
+                              QuoteForShell(std::string(VORN_RUN_DIR) + "/Resources") + " " + QuoteForShell(runPath) +
+                              " && mkdir -p " + QuoteForShell(runPath + "/Resources/Maps");
   if (std::system(command.c_str()) != 0)
     std::fprintf(stderr, "could not copy the run folder\n");
+  WriteMap("select.map", emptySelectMap);
 }
 
 RunFolder::~RunFolder()
@@ -212,6 +217,11 @@ RunFolder::~RunFolder()
 void RunFolder::WriteFile(const std::string& name, const std::string& contents) const
 {
   WriteWholeFile(FilePath(name), contents);
+}
+
+void RunFolder::WriteMap(const std::string& fileName, const std::string& contents) const
+{
+  WriteFile("Resources/Maps/" + fileName, contents);
 }
 
 std::string RunFolder::ReadFile(const std::string& name) const

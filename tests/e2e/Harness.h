@@ -80,10 +80,15 @@ ScreenImage CaptureScreen(const std::string& display, int width, int height);
 std::vector<std::string> ProjectTextureLines();
 
 // A scratch copy of the run folder for one run of the game, removed afterwards. The console output
-// goes beside it, so the folder holds only what the game itself writes.
+// goes beside it, so the folder holds only what the game itself writes. Its selection map is the
+// test's own, whatever maps the project's Resources hold: an empty field with only the player's
+// spawning point, at (16, 16), until the test writes another.
 class RunFolder
 {
 public:
+  // The map every run folder starts with.
+  static const std::string emptySelectMap;
+
   RunFolder();
   ~RunFolder();
   RunFolder(const RunFolder&) = delete;
@@ -93,6 +98,8 @@ public:
   const std::string& ScratchPath() const { return scratchPath; }
   std::string FilePath(const std::string& name) const { return runPath + "/" + name; }
   void WriteFile(const std::string& name, const std::string& contents) const;
+  // Writes Resources/Maps/<fileName> ("select.map", "level1.map" ...).
+  void WriteMap(const std::string& fileName, const std::string& contents) const;
   std::string ReadFile(const std::string& name) const;
 
 private:

@@ -11,12 +11,13 @@
 
 #include "GlyphMatcher.h"
 #include "HeadUpDisplay.h"
+#include "ModelManager.h"
+#include "Player.h"
 #include "Harness.h"
 #include "HelpPageLines.h"
 #include "RenderTask.h"
 #include "RenderTaskStart.h"
 #include "TestSupport.h"
-#include "Weapon.h"
 #include "World.h"
 
 // The head-up display as the render task's frame draws it in a real GL window, with the project's
@@ -30,24 +31,6 @@ const int screenWidth = 800;
 const int screenHeight = 600;
 const Rgb black{0, 0, 0};
 const std::uint32_t startTicks = 100000;
-const int noWeapon = -1;
-
-// The player as the head-up display reads it: its health, and one of the three weapons or none.
-class ArmedPlayer : public VMOB
-{
-public:
-  ArmedPlayer(int weaponIndex, int healthIn) : VMOB("player", 0.0f, 0.0f, 0.0f)
-  {
-    health = healthIn;
-    if (weaponIndex == 0)
-      weapon = new CRocketLauncher(this);
-    else if (weaponIndex == 1)
-      weapon = new CLaserMG(this);
-    else if (weaponIndex == 2)
-      weapon = new CLaserShotgun(this);
-  }
-  ~ArmedPlayer() override { delete weapon; }
-};
 
 OverlayText Text(const std::string& text, int x, int y, int set = 0)
 {
@@ -128,17 +111,30 @@ protected:
     std::string initOutput;
     ASSERT_NO_FATAL_FAILURE(StartRenderTask(task, RenderVariant::Tolerant, &bStarted, &initOutput));
     ASSERT_TRUE(bStarted) << initOutput;
+    new CModelManager;
     ASSERT_NE(task->fontTexture.glTexture, 0u) << "the Resources' font did not load";
     World().StampLevelStart();
   }
 
-  void TearDown() override { StopRenderTask(task); }
+  void TearDown() override
+  {
+    StopRenderTask(task);
+    CModelManager::DestroyInstance();
+  }
 
   static CWorld& World() { return CWorld::Instance(); }
 
+  // A player of the Resources' model with weapon 0 (rocket launcher), 1 (laser MG) or 2 (shotgun).
   static void SetPlayer(int weaponIndex, int health)
   {
-    World().SetEntity(new ArmedPlayer(weaponIndex, health), CWorld::playerSlot);
+    ASSERT_TRUE(weaponIndex >= 0 && weaponIndex < Player::weaponCount);
+    testing::internal::CaptureStdout();
+    CMMSmartPtr<Player> player(new Player);
+    testing::internal::GetCapturedStdout();
+    while (player->GetWeaponIndex() != weaponIndex)
+      player->NextWeapon();
+    player->SetHealth(health);
+    World().SetEntity(CMMSmartPtr<VOB>(player.Get()), CWorld::playerSlot);
   }
 
   // Shows the back buffer and takes the screenshot that a test of the whole game would take.
@@ -357,8 +353,7 @@ const PlayerCase playerCases[] = {
     {"NegativeHealth", true, 2, -5, "Pumpgun", "-5"},
     // The 8-byte field keeps seven characters.
     {"HealthCutToSevenCharacters", true, 2, -12345678, "Pumpgun", "-123456"},
-    {"NoWeapon", true, noWeapon, 100, "", "100"},
-    {"NoPlayer", false, noWeapon, 0, "", ""},
+    {"NoPlayer", false, 0, 0, "", ""},
 };
 
 class PlayerLinesTest : public HudFixture<::testing::TestWithParam<PlayerCase>>

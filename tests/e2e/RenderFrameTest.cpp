@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "Harness.h"
+#include "ModelManager.h"
+#include "Player.h"
 #include "RenderTask.h"
 #include "RenderTaskStart.h"
 #include "TestSupport.h"
@@ -94,23 +96,26 @@ CModel MakeBoxModel(FrameStore& store, float halfX, float halfY, float halfZ)
   return MakeModel(store, std::move(frames), {});
 }
 
-CMMSmartPtr<VOB> AddBox(FrameStore& store, const std::string& kind, float x, float y, Vec3 half)
+// A T made of args, standing at (x, y, 0) with a box for its model.
+template <typename T = VOB, typename... Args>
+CMMSmartPtr<VOB> AddBox(FrameStore& store, float x, float y, Vec3 half, Args... args)
 {
-  CMMSmartPtr<VOB> box = Place<VOB>(x, y, 0.0f, kind);
+  CMMSmartPtr<VOB> box = Place<T>(x, y, 0.0f, args...).Get();
   *box->GetModel() = MakeBoxModel(store, half.x, half.y, half.z);
   CWorld::Instance().AddObject(box);
   return box;
 }
 
+// Needs a model manager for the player, whose own model file is missing here.
 void BuildScene(FrameStore& store)
 {
   // On a level: the selection map's title and backdrop would cover the scene.
   CWorld::Instance().SetLevel(1);
-  AddBox(store, "map.wall", 36.0f, 32.0f, Vec3(8.0f, 8.0f, 0.1f));
-  AddBox(store, "map.wall", 40.0f, 32.0f, Vec3(1.0f, 1.0f, 2.0f));
+  AddBox(store, 36.0f, 32.0f, Vec3(8.0f, 8.0f, 0.1f), "map.wall");
+  AddBox(store, 40.0f, 32.0f, Vec3(1.0f, 1.0f, 2.0f), "map.wall");
   // Seen by the light, out of the camera's sight.
-  AddBox(store, "map.wall", 10.0f, 10.0f, Vec3(1.0f, 1.0f, 1.0f));
-  CWorld::Instance().SetEntity(AddBox(store, "player", 36.0f, 32.0f, Vec3(0.4f, 0.4f, 0.5f)), CWorld::playerSlot);
+  AddBox(store, 10.0f, 10.0f, Vec3(1.0f, 1.0f, 1.0f), "map.wall");
+  CWorld::Instance().SetEntity(AddBox<Player>(store, 36.0f, 32.0f, Vec3(0.4f, 0.4f, 0.5f)), CWorld::playerSlot);
 }
 
 struct Rgba
@@ -195,10 +200,15 @@ protected:
   {
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
     ASSERT_NO_FATAL_FAILURE(StartRenderTask(task, GetParam(), &bStarted, &initOutput));
+    new CModelManager;
     BuildScene(store);
   }
 
-  void TearDown() override { StopRenderTask(task); }
+  void TearDown() override
+  {
+    StopRenderTask(task);
+    CModelManager::DestroyInstance();
+  }
 
   // Draws one frame and shows it.
   void ShowFrame()
@@ -359,6 +369,16 @@ TEST_P(RenderFrameTest, FrameLeavesTheStateThatTheNextFrameAndTheDisplayStartFro
   EXPECT_NEAR(plane[3], 0.0f, 1e-4f);
 }
 
+TEST_P(RenderFrameTest, CameraLooksDownFromThePlayersEye)
+{
+  ASSERT_TRUE(bStarted);
+  Player::FromWorld()->SetCameraOffsetZ(12.0f);
+  task->Tick();
+  CMatrix4 view;
+  glGetFloatv(GL_MODELVIEW_MATRIX, view.GetArray());
+  ExpectMatrixNear(view, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -36, -32, -12, 1});
+}
+
 TEST_P(RenderFrameTest, WithoutAPlayerTheCameraStaysAtTheOriginAndTheFrameGoesOn)
 {
   ASSERT_TRUE(bStarted);
@@ -366,7 +386,8 @@ TEST_P(RenderFrameTest, WithoutAPlayerTheCameraStaysAtTheOriginAndTheFrameGoesOn
   task->Tick();
   CMatrix4 view;
   glGetFloatv(GL_MODELVIEW_MATRIX, view.GetArray());
-  ExpectMatrixNear(view, std::vector<float>(CMatrix4().values, CMatrix4().values + 16));
+  const CMatrix4 identity;
+  ExpectMatrixNear(view, std::vector<float>(identity.values, identity.values + 16));
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 800);
@@ -436,6 +457,7 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderFrameTest,
   }
   ScopedWorkDir dir;
   new CWorld;
+  new CModelManager;
   FrameStore store;
   BuildScene(store);
   CWorld::Instance().FlipToggle(DisplayToggle::ShadowMap);

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Harness.h"
+#include "game/MD2Builder.h"
+#include "game/MapText.h"
 
 namespace
 {
@@ -14,6 +17,14 @@ const int startTimeoutMs = 60000;
 class StartupTest : public ::testing::TestWithParam<const char*>
 {
 };
+
+// The frame count in the header of one of the run folder's models.
+int ModelFrameCount(const RunFolder& folder, const std::string& name)
+{
+  const std::string text = folder.ReadFile("Resources/Models/" + name);
+  const std::vector<unsigned char> bytes(text.begin(), text.end());
+  return bytes.size() < 68 ? -1 : GetInt32(bytes, MD2Field::frameCount);
+}
 
 // The frame loop runs until the player quits, so the harness ends the program once it is up.
 TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndKeepsRunning)
@@ -28,12 +39,24 @@ TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndKeepsRunning)
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_FALSE(game.WaitForExit(0)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
+  // The game task loads the run folder's selection map, whose player takes the project's model, and
+  // the sounds before the render task is added.
   std::vector<std::string> expected = {"hello world",
                                        "VORN started: Creating Log Files",
                                        "starting Settings Manager and Kernel... done.",
                                        "Add Video Task...",
                                        "Add Input Task...",
                                        "Add Timer Task...",
+                                       "Add Game Task...",
+                                       "Loading Map Resources/Maps/select.map",
+                                       "Player spawning Point added",
+                                       "MD2 Loaded " + std::to_string(ModelFrameCount(folder, "male.md2")),
+                                       "Loading Sound Files",
+                                       "depth: 1",
+                                       "type: 0",
+                                       "length: 64",
+                                       "objects: 2",
+                                       "Total Objects in SceneGraph: 2",
                                        "Add Render Task..."};
   const std::vector<std::string> textures = ProjectTextureLines();
   expected.insert(expected.end(), textures.begin(), textures.end());
@@ -54,5 +77,36 @@ TEST(StartupAudioTest, AudioDeviceThatCannotOpenEndsTheProgramWithExitCode1)
   ASSERT_TRUE(game.WaitForExit(startTimeoutMs));
   EXPECT_EQ(game.ExitCode(), 1);
   EXPECT_EQ(game.Stdout(), "hello world\nVORN started: Creating Log Files\nstarting Settings Manager and Kernel... ");
+}
+
+TEST(StartupMapTest, MissingSelectionMapEndsTheProgramWithExitCode1AfterItsLine)
+{
+  XServer server(800, 600);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  RunFolder folder;
+  ASSERT_EQ(std::remove(folder.FilePath("Resources/Maps/select.map").c_str()), 0);
+  GameProcess game(server, folder, "strict");
+  ASSERT_TRUE(game.WaitForExit(startTimeoutMs)) << game.Stdout();
+  EXPECT_EQ(game.ExitCode(), 1);
+  // Static smart pointers still let go of their objects as the process ends.
+  const std::string output = game.Stdout();
+  EXPECT_NE(output.find("\nAdd Game Task...\nLoading Map Resources/Maps/select.map failed\n"), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("Add Render Task..."), std::string::npos) << output;
+}
+
+TEST(StartupMapTest, SelectionMapWithCrLfLineEndsLoadsAsWithLf)
+{
+  XServer server(800, 600);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  RunFolder folder;
+  folder.WriteMap("select.map", MapText().Set(3, 3, 'w').Set(10, 4, 't').Set(16, 16, 's').Text("\r\n"));
+  GameProcess game(server, folder, "tolerant");
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  const std::string output = game.Stdout();
+  EXPECT_NE(output.find("Loading Map Resources/Maps/select.map\nMD2 Loaded 1\nWall added\nTower added 10 4\n"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("Total Objects in SceneGraph: 4\n"), std::string::npos) << output;
 }
 } // namespace

@@ -56,8 +56,9 @@ TEST(VideoTest, OpensAFullScreenWindowOfTheDefaultMode)
   const std::string shot = folder.ScratchPath() + "/window.png";
   ASSERT_TRUE(Screenshot(server.Display(), shot));
   EXPECT_EQ(RunOnDisplay("", "identify -format '%wx%h' '" + shot + "'"), "800x600");
-  // With nothing on the field the frame is cleared to black.
-  EXPECT_EQ(PixelColour(shot, 400, 300), "0,0,0");
+  // Nothing but the player at the centre stands on the run folder's field: the frame is cleared to
+  // black around it.
+  EXPECT_EQ(PixelColour(shot, 100, 100), "0,0,0");
   EXPECT_FALSE(game.WaitForExit(0));
   EXPECT_EQ(folder.ReadFile("clntlog.txt"), "");
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Clock.h"
+#include "Flag.h"
+#include "ModelManager.h"
 #include "RenderTask.h"
 #include "TestSupport.h"
 #include "World.h"
@@ -198,6 +200,25 @@ TEST_F(RenderTaskTest, EachFrameRecomputesTheCountdownSoTakingTheFlagCutsItAtOnc
   TickAt(levelStart + 21000);
   EXPECT_EQ(task.secondsLeft, 39) << "no flag in its slot counts as not taken";
   EXPECT_EQ(World().GetGameState(), GameState::Playing);
+}
+
+TEST_F(RenderTaskTest, FrameCountsDoubleWhileTheFlagInItsSlotIsTaken)
+{
+  ScopedWorkDir dir;
+  new CModelManager;
+  testing::internal::CaptureStdout();
+  const CMMSmartPtr<Flag> flag(new Flag);
+  const CMMSmartPtr<VOB> carrier = Place<VOB>(3.0f, 3.0f, 1.0f, "enemy");
+  testing::internal::GetCapturedStdout();
+  World().SetEntity(flag.Get(), CWorld::flagSlot);
+
+  TickAt(levelStart + 20000);
+  EXPECT_EQ(task.secondsLeft, 40) << "a free flag";
+  flag->SetCarrier(carrier.Get());
+  TickAt(levelStart + 20000);
+  EXPECT_EQ(task.secondsLeft, 20) << "a taken flag";
+  World().SetEntity(nullptr, CWorld::flagSlot);
+  CModelManager::DestroyInstance();
 }
 
 TEST_F(RenderTaskTest, AfterAWinOrALossTheCountdownRunsOnWithoutChangingTheState)
