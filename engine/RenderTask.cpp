@@ -8,6 +8,8 @@
 #include "Clock.h"
 #include "Color.h"
 #include "Console.h"
+#include "Flag.h"
+#include "Player.h"
 #include "World.h"
 #include "profiler.h"
 
@@ -365,4 +367,15 @@ void CRenderTask::FormatTexts()
 {
   FormatNumber(fpsText, fps);
   FormatNumber(timeText, secondsLeft);
+}
+
+Vec3 CRenderTask::GetPlayerEye(const CMMSmartPtr<VOB>& player)
+{
+  const CMMSmartPtr<Player> eyeOwner = ObjectAs<Player>(player);
+  return Vec3(eyeOwner->GetEyeX(), eyeOwner->GetEyeY(), eyeOwner->GetEyeZ());
+}
+
+bool CRenderTask::IsFlagTaken(const CMMSmartPtr<VOB>& flag)
+{
+  return !flag.IsNull() && ObjectAs<Flag>(flag)->IsTaken();
 }

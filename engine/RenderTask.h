@@ -137,6 +137,9 @@ public:
   static bool terrainBuilt;
   static std::int32_t terrainBuiltLevel;
 
+  // First of the 256 glyph display lists, one per cell of the font's grid.
+  static GLuint glyphListBase;
+
 private:
   // Checks the two shadow extensions; prints the line when either is missing.
   bool HasShadowExtensions();

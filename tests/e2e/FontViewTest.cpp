@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "GlWindow.h"
+#include "HelpPageLines.h"
 
 // The generated font drawn as the head-up display draws text: a 16 x 16 quad per glyph taken
 // from the glyph grid, 14 units apart, blended over the frame. The help page puts white text on
@@ -120,19 +121,8 @@ TEST_F(FontViewTest, TitleAndHelpReadOnTheWhiteBackdropAndTheHudOnTheDarkFrame)
   glColor3f(1.0f, 0.0f, 0.0f);
   Print(100, 500, 0, "It's A Vorn!", 1.5f, 2.0f);
   glColor3f(1.0f, 1.0f, 1.0f);
-  const char* const help[] = {"F1: Hilfe",
-                              "F2: Scenegraph ein/aus",
-                              "F3: FPS ein/aus",
-                              "F4: Reflexionen ein/aus",
-                              "F5: Skybox ein/aus (tot :( )",
-                              "F6: Bounding Boxes ein/aus",
-                              "F7: Wireframe ein/aus",
-                              "F8: Displaylists ein/aus",
-                              "z:  Shadowmap ein/aus",
-                              "p:  Gegnerpfade ein/aus",
-                              "m:  Musik/FX ein/aus"};
   int y = 484;
-  for (const char* line : help)
+  for (const char* line : helpPageLines)
   {
     Print(170, y, 0, line);
     y -= 16;

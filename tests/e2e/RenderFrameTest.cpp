@@ -18,6 +18,7 @@
 #include "Player.h"
 #include "RenderTask.h"
 #include "RenderTestSupport.h"
+#include "RenderTaskStart.h"
 #include "TestSupport.h"
 #include "World.h"
 #include "game/TestModels.h"
@@ -57,6 +58,8 @@ CMMSmartPtr<VOB> AddBox(FrameStore& store, float x, float y, Vec3 half, Args... 
 // Needs a model manager for the player, whose own model file is missing here.
 void BuildScene(FrameStore& store)
 {
+  // On a level: the selection map's title and backdrop would cover the scene.
+  CWorld::Instance().SetLevel(1);
   AddBox(store, 36.0f, 32.0f, Vec3(8.0f, 8.0f, 0.35f), "map.wall");
   AddBox(store, 40.0f, 32.0f, Vec3(1.0f, 1.0f, 2.0f), "map.wall");
   // Seen by the light, out of the camera's sight.
@@ -122,20 +125,15 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
-    new CWorld;
-    task = StartRenderTask(GetParam(), &bStarted, &initOutput);
+    ASSERT_NO_FATAL_FAILURE(StartRenderTask(task, GetParam(), &bStarted, &initOutput));
     new CModelManager;
     BuildScene(store);
   }
 
   void TearDown() override
   {
-    testing::internal::CaptureStdout();
-    task = nullptr;
-    CWorld::DestroyInstance();
-    IMMObject::SweepDeadObjects();
+    StopRenderTask(task);
     CModelManager::DestroyInstance();
-    testing::internal::GetCapturedStdout();
   }
 
   // Draws one frame and shows it.

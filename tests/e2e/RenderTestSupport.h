@@ -3,9 +3,7 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
-#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include "ModelManager.h"
@@ -24,22 +22,6 @@ inline void ForgetRendererGLObjects()
   CRenderTask::terrainDisplayList = 0;
   CRenderTask::waterDisplayList = 0;
   CRenderTask::terrainBuilt = false;
-}
-
-// A render task of the variant, started in the current GL window as the kernel starts it, from no
-// GL objects of earlier tasks; what its start printed goes to output.
-inline CMMSmartPtr<CRenderTask> StartRenderTask(RenderVariant variant, bool* bStarted, std::string* output)
-{
-  ForgetRendererGLObjects();
-  EXPECT_EQ(glewInit(), GLEW_OK);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glActiveTexture(GL_TEXTURE0);
-  CMMSmartPtr<CRenderTask> task(new CRenderTask(variant));
-  testing::internal::CaptureStdout();
-  *bStarted = task->Init();
-  *output = testing::internal::GetCapturedStdout();
-  return task;
 }
 
 inline std::string VariantName(RenderVariant variant)

@@ -18,6 +18,7 @@
 #include "Player.h"
 #include "Projectile.h"
 #include "RenderTask.h"
+#include "RenderTaskStart.h"
 #include "RenderTestSupport.h"
 #include "SceneGraph.h"
 #include "TestSupport.h"
@@ -220,7 +221,7 @@ protected:
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
     WriteResources();
     std::string output;
-    task = StartRenderTask(GetParam(), &bStarted, &output);
+    ASSERT_NO_FATAL_FAILURE(StartRenderTaskInWorld(task, GetParam(), &bStarted, &output));
     ASSERT_EQ(output.find("error loading texture"), std::string::npos) << output;
     testing::internal::CaptureStdout();
     scene = PlaceScene(store);
