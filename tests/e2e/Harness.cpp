@@ -427,3 +427,11 @@ std::vector<std::string> SelectionTerrainLines()
   lines.insert(lines.end(), 63, "rowend at 62 i: 63");
   return lines;
 }
+
+std::string SelectionTerrainText()
+{
+  std::string text;
+  for (const std::string& line : SelectionTerrainLines())
+    text += line + "\n";
+  return text;
+}

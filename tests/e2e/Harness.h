@@ -81,6 +81,8 @@ std::vector<std::string> ProjectTextureLines();
 
 // What the render task prints when its first frame builds the selection map's terrain.
 std::vector<std::string> SelectionTerrainLines();
+// The same as one text, for waiting until the whole build has been printed.
+std::string SelectionTerrainText();
 
 // A scratch copy of the run folder for one run of the game, removed afterwards. The console output
 // goes beside it, so the folder holds only what the game itself writes. Its selection map is the

@@ -32,6 +32,10 @@ TEST_P(RenderVariantsTest, MissingShadowExtensionIsReportedOnceAndOnlyStrictGoes
   RunFolder folder;
   GameProcess game(server, folder, GetParam(), {}, {{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_shadow"}});
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  if (!IsStrict())
+  {
+    EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs)) << game.Stdout();
+  }
   // Frames go on being swapped for a while, with or without the renderer.
   EXPECT_FALSE(game.WaitForExit(1000)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
   KeepScreenshotIfAsked(server.Display());

@@ -37,6 +37,8 @@ TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndKeepsRunning)
 
   GameProcess game(server, folder, GetParam());
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  // The first frame builds the terrain, however long a loaded machine takes for it.
+  EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs)) << game.Stdout();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_FALSE(game.WaitForExit(0)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
   // The game task loads the run folder's selection map, whose player takes the project's model, and
