@@ -408,3 +408,16 @@ std::vector<std::string> ProjectTextureLines()
       "Loading done",
   };
 }
+
+std::vector<std::string> LinesAfterTheRenderTask()
+{
+  return {"Add Inpute Handle Task...", "Add Enemy AI Task...", "Add Tower AI Task...", "Add Movement Task...",
+          "Starting Kernel Loop from VORN"};
+}
+
+bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server)
+{
+  const int quitTimeoutMs = 60000;
+  HoldKey(server.Display(), "Escape");
+  return game.WaitForExit(quitTimeoutMs) && game.ExitCode() == 0;
+}

@@ -79,6 +79,9 @@ ScreenImage CaptureScreen(const std::string& display, int width, int height);
 // The console lines of the render task loading the project's textures, in the order it reads them.
 std::vector<std::string> ProjectTextureLines();
 
+// The console lines from the task added after the render task to the start of the kernel loop.
+std::vector<std::string> LinesAfterTheRenderTask();
+
 // A scratch copy of the run folder for one run of the game, removed afterwards. The console output
 // goes beside it, so the folder holds only what the game itself writes. Its selection map is the
 // test's own, whatever maps the project's Resources hold: an empty field with only the player's
@@ -142,6 +145,10 @@ private:
   std::string stdoutPath;
   std::string stderrPath;
 };
+
+// Presses Escape on the selection map and waits for the game to end by itself; true when it
+// ended with exit code 0.
+bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server);
 
 // Lines of text, split at line ends.
 std::vector<std::string> SplitLines(const std::string& text);

@@ -50,9 +50,8 @@ std::vector<std::string> StartLines(const RunFolder& folder)
                                        "Add Render Task..."};
   const std::vector<std::string> textures = ProjectTextureLines();
   expected.insert(expected.end(), textures.begin(), textures.end());
-  for (const char* line : {"Add Inpute Handle Task...", "Add Enemy AI Task...", "Add Tower AI Task...",
-                           "Add Movement Task...", "Starting Kernel Loop from VORN"})
-    expected.push_back(line);
+  const std::vector<std::string> after = LinesAfterTheRenderTask();
+  expected.insert(expected.end(), after.begin(), after.end());
   return expected;
 }
 
@@ -74,9 +73,7 @@ bool WaitForOutputAfter(GameProcess& game, const std::string& text, size_t from)
 void ExpectQuitFromTheSelectionMap(GameProcess& game, const XServer& server, const RunFolder& folder,
                                    size_t linesBefore)
 {
-  HoldKey(server.Display(), "Escape");
-  ASSERT_TRUE(game.WaitForExit(startTimeoutMs)) << game.Stdout();
-  EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
+  ASSERT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stdout() << game.Stderr();
   const std::vector<std::string> lines = SplitLines(game.Stdout());
   ASSERT_GT(lines.size(), linesBefore + 2) << game.Stdout();
   EXPECT_EQ(lines[linesBefore], "VORN KillAllTasks");
