@@ -126,8 +126,9 @@ public:
 
   // True once the program has ended by itself within timeoutMs.
   bool WaitForExit(int timeoutMs);
-  // True once standard output holds text within timeoutMs (false at once if the program ended).
-  bool WaitForOutput(const std::string& text, int timeoutMs);
+  // True once standard output holds text, after its first from characters, within timeoutMs (false
+  // at once if the program ended).
+  bool WaitForOutput(const std::string& text, int timeoutMs, size_t from = 0);
   void Kill();
 
   bool HasExited() const { return bExited; }
@@ -146,8 +147,14 @@ private:
   std::string stderrPath;
 };
 
-// Presses Escape on the selection map and waits for the game to end by itself; true when it
-// ended with exit code 0.
+// Presses the key until standard output holds text after its first from characters. A key that
+// goes down and up again while the program is in a long frame never reaches it, so one press may
+// not do.
+bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::string& key, const std::string& text,
+                         size_t from = 0);
+
+// Presses Escape on the selection map until the game ends by itself; true when it ended with exit
+// code 0.
 bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server);
 
 // Lines of text, split at line ends.

@@ -55,19 +55,6 @@ std::vector<std::string> StartLines(const RunFolder& folder)
   return expected;
 }
 
-// True once text appears in standard output after the position from.
-bool WaitForOutputAfter(GameProcess& game, const std::string& text, size_t from)
-{
-  for (int waited = 0; waited < startTimeoutMs; waited += 50)
-  {
-    if (game.Stdout().find(text, from) != std::string::npos)
-      return true;
-    if (game.WaitForExit(50))
-      return game.Stdout().find(text, from) != std::string::npos;
-  }
-  return false;
-}
-
 // Escape on the selection map ends the game: the tasks and the objects released at shut-down die,
 // each that lives on gets its line in the application log, and the program says goodbye.
 void ExpectQuitFromTheSelectionMap(GameProcess& game, const XServer& server, const RunFolder& folder,
@@ -117,12 +104,11 @@ TEST_P(StartupTest, FiveLoadsLevelOneEscapeReturnsToTheSelectionMapAndEscapeTher
   RunFolder folder;
   GameProcess game(server, folder, GetParam());
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
-  HoldKey(server.Display(), "5");
-  ASSERT_TRUE(game.WaitForOutput("Loading Map Resources/Maps/level1.map\n", startTimeoutMs)) << game.Stdout();
+  ASSERT_TRUE(PressKeyUntilOutput(game, server, "5", "Loading Map Resources/Maps/level1.map\n")) << game.Stdout();
   const size_t levelOne = game.Stdout().find("Loading Map Resources/Maps/level1.map\n");
   EXPECT_NE(game.Stdout().rfind("LEVEL CHANGE\n", levelOne), std::string::npos);
-  HoldKey(server.Display(), "Escape");
-  ASSERT_TRUE(WaitForOutputAfter(game, "Loading Map Resources/Maps/select.map\n", levelOne)) << game.Stdout();
+  ASSERT_TRUE(PressKeyUntilOutput(game, server, "Escape", "Loading Map Resources/Maps/select.map\n", levelOne))
+      << game.Stdout();
   EXPECT_NE(game.Stdout().find("LEVEL CHANGE\n", levelOne), std::string::npos);
   // The selection map is filled before the next key.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
