@@ -21,7 +21,6 @@ const float cameraDragLimit = 70.0f;
 const float towerBehindDistance = 4.0f;
 const int towerRingCount = 16;
 const float towerRingStep = 0.3926991f;
-const float fieldSize = 64.0f;
 const int fullVolume = 128;
 
 bool EitherHeld(int first, int second)
@@ -47,16 +46,6 @@ void SideVector(float facingX, float facingY, float& x, float& y)
   const float s = std::sin(t);
   x = c / (std::fabs(c) + std::fabs(s));
   y = s / (std::fabs(c) + std::fabs(s));
-}
-
-// The ring keeps inside the field; a point past the far edge lands one cell short of it.
-float ClampRingCoordinate(float value)
-{
-  if (value < 0.0f)
-    return 0.0f;
-  if (value > fieldSize)
-    return fieldSize - 1.0f;
-  return value;
 }
 
 void PlaceTower(float x, float y, float z)
@@ -201,8 +190,8 @@ void CHandleInputTask::BuildTowerRing()
   for (int i = 0; i < towerRingCount; ++i)
   {
     const float angle = static_cast<float>(i) * towerRingStep;
-    const float x = ClampRingCoordinate(player->GetX() + std::cos(angle) * 1.0f);
-    const float y = ClampRingCoordinate(player->GetY() + std::sin(angle) * 1.0f);
+    const float x = ClampToField(player->GetX() + std::cos(angle) * 1.0f);
+    const float y = ClampToField(player->GetY() + std::sin(angle) * 1.0f);
     PlaceTower(x, y, 0.5f);
   }
 }
