@@ -62,6 +62,15 @@ protected:
     return flag;
   }
 
+  // A tower in the world and in the scene graph, as the map loader and the game task leave one.
+  CMMSmartPtr<VOB> AddTower(float x, float y)
+  {
+    CMMSmartPtr<VOB> tower = Make<Tower>(x, y, 0.0f).Get();
+    World().AddTower(tower);
+    Root()->Insert(tower);
+    return tower;
+  }
+
   void AddPlayer(float x, float y)
   {
     CMMSmartPtr<VMOB> player = PlaceVmob("player", x, y);
@@ -190,9 +199,7 @@ TEST_F(AITasksTest, WithoutFlagOrPlayerEnemiesWander)
 TEST_F(AITasksTest, TowerAimsAtTheFirstCandidateInNodeOrderNotTheNearestAndFires)
 {
   ScopedSounds sounds;
-  CMMSmartPtr<VOB> tower = Make<Tower>(30.0f, 30.0f, 0.0f).Get();
-  World().AddTower(tower);
-  Root()->Insert(tower);
+  const CMMSmartPtr<VOB> tower = AddTower(30.0f, 30.0f);
   Root()->Insert(AddEnemy(34.0f, 30.0f).Get());
   Root()->Insert(AddEnemy(30.0f, 29.0f).Get());
   CClock::StepTicks(10000);
@@ -205,9 +212,7 @@ TEST_F(AITasksTest, TowerAimsAtTheFirstCandidateInNodeOrderNotTheNearestAndFires
 TEST_F(AITasksTest, TowerWithNoEnemyInReachKeepsItsFacingAndHoldsFire)
 {
   ScopedSounds sounds;
-  CMMSmartPtr<VOB> tower = Make<Tower>(30.0f, 30.0f, 0.0f).Get();
-  World().AddTower(tower);
-  Root()->Insert(tower);
+  const CMMSmartPtr<VOB> tower = AddTower(30.0f, 30.0f);
   Root()->Insert(AddEnemy(36.0f, 30.0f).Get());
   CClock::StepTicks(10000);
   const size_t before = World().GetMovingObjects().size();
