@@ -71,11 +71,13 @@ void ExpectQuitFromTheSelectionMap(GameProcess& game, const XServer& server, con
     ++died;
   // The eight tasks on the heap die last, as the application lets go of them.
   EXPECT_GE(died, 8u) << game.Stdout();
-  size_t live = 0;
-  for (; i + 1 < lines.size(); ++i, ++live)
-    EXPECT_EQ(lines[i].rfind("Live object: ", 0), 0u) << lines[i];
-  EXPECT_GT(live, 0u) << "the scene graph's tree keeps its objects to the end";
-  EXPECT_NE(folder.ReadFile("applog.txt").find(lines[i - 1]), std::string::npos) << folder.ReadFile("applog.txt");
+  // A live object's line shows its first bytes as they are, line ends among them.
+  std::string live;
+  for (; i + 1 < lines.size(); ++i)
+    live += lines[i] + "\n";
+  EXPECT_EQ(live.rfind("Live object: ", 0), 0u) << "the scene graph's tree keeps its objects to the end\n" << live;
+  const std::string firstLive = live.substr(0, live.find(" bytes"));
+  EXPECT_NE(folder.ReadFile("applog.txt").find(firstLive), std::string::npos) << firstLive;
 }
 
 TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndQuitsOnEscape)
