@@ -281,15 +281,15 @@ bool GameProcess::WaitForExit(int timeoutMs)
   return Poll();
 }
 
-bool GameProcess::WaitForOutput(const std::string& text, int timeoutMs)
+bool GameProcess::WaitForOutput(const std::string& text, int timeoutMs, size_t from)
 {
   const Deadline deadline(timeoutMs);
   for (;;)
   {
-    if (Stdout().find(text) != std::string::npos)
+    if (Stdout().find(text, from) != std::string::npos)
       return true;
     if (Poll())
-      return Stdout().find(text) != std::string::npos;
+      return Stdout().find(text, from) != std::string::npos;
     if (deadline.Passed())
       return false;
     SleepMs(pollMs);
@@ -407,4 +407,38 @@ std::vector<std::string> ProjectTextureLines()
       "Loading Uncompressed TGA Resources/Textures/water3.tga",
       "Loading done",
   };
+}
+
+std::vector<std::string> LinesAfterTheRenderTask()
+{
+  return {"Add Inpute Handle Task...", "Add Enemy AI Task...", "Add Tower AI Task...", "Add Movement Task...",
+          "Starting Kernel Loop from VORN"};
+}
+
+namespace
+{
+const int keyAttempts = 6;
+const int keyAnswerMs = 10000;
+} // namespace
+
+bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::string& key, const std::string& text,
+                         size_t from)
+{
+  for (int attempt = 0; attempt < keyAttempts && !game.HasExited(); ++attempt)
+  {
+    HoldKey(server.Display(), key);
+    if (game.WaitForOutput(text, keyAnswerMs, from))
+      return true;
+  }
+  return false;
+}
+
+bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server)
+{
+  for (int attempt = 0; attempt < keyAttempts && !game.HasExited(); ++attempt)
+  {
+    HoldKey(server.Display(), "Escape");
+    game.WaitForExit(keyAnswerMs);
+  }
+  return game.HasExited() && game.ExitCode() == 0;
 }
