@@ -73,6 +73,10 @@ void CGameApp::RunGame(int argc, char** argv)
   TestTask gameTask;
   CMMSmartPtr<ITask> gameTaskPointer = InsertWithLocalPointer(gameTask, 100);
   CMMSmartPtr<ITask> renderTask = AddTask("Add Render Task...", render, 5000);
+  CMMSmartPtr<ITask> inputHandlerTask = AddTask("Add Inpute Handle Task...", inputHandler, 500);
+  CMMSmartPtr<ITask> enemyAITask = AddTask("Add Enemy AI Task...", enemyAI, 510);
+  CMMSmartPtr<ITask> towerAITask = AddTask("Add Tower AI Task...", towerAI, 520);
+  CMMSmartPtr<ITask> movementTask = AddTask("Add Movement Task...", movement, 530);
 
   CProfileLogHandler profileLogHandler;
   CProfileScope::outputHandler = &profileLogHandler;

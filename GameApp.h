@@ -1,7 +1,10 @@
 #ifndef VORN_GAMEAPP_H
 #define VORN_GAMEAPP_H
 
+#include "AITasks.h"
+#include "HandleInputTask.h"
 #include "InputTask.h"
+#include "MovementTask.h"
 #include "RenderTask.h"
 #include "Singleton.h"
 #include "TimerTask.h"
@@ -22,6 +25,10 @@ public:
   CMMSmartPtr<CGlobalTimerTask> timer;
   CMMSmartPtr<CInputTask> input;
   CMMSmartPtr<CRenderTask> render;
+  CMMSmartPtr<CHandleInputTask> inputHandler;
+  CMMSmartPtr<CEnemyAITask> enemyAI;
+  CMMSmartPtr<CTowerAITask> towerAI;
+  CMMSmartPtr<CMovementTask> movement;
 };
 
 // The program's main function, called by the entry layer once SDL is initialised.

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "VideoTask.h"
+
 unsigned char* CInputTask::keyStates = nullptr;
 int CInputTask::keyStateCount = 0;
 CMMSmartPtr<CMMDynamicBlob<unsigned char>> CInputTask::previousKeyStates;
@@ -41,4 +43,59 @@ void CInputTask::Shutdown()
 {
   keyStates = nullptr;
   previousKeyStates = nullptr;
+}
+
+bool CInputTask::IsKeyDown(int key)
+{
+  return keyStates[key] != 0;
+}
+
+bool CInputTask::WasKeyDown(int key)
+{
+  return (*previousKeyStates)[static_cast<std::uint32_t>(key)] != 0;
+}
+
+bool CInputTask::KeyPressed(int key)
+{
+  return IsKeyDown(key) && !WasKeyDown(key);
+}
+
+bool CInputTask::KeyHeld(int key)
+{
+  return IsKeyDown(key) && WasKeyDown(key);
+}
+
+bool CInputTask::IsButtonDown(int button)
+{
+  return (mouseButtons & (1 << (button - 1))) != 0;
+}
+
+bool CInputTask::WasButtonDown(int button)
+{
+  return (previousMouseButtons & (1 << (button - 1))) != 0;
+}
+
+bool CInputTask::ButtonPressed(int button)
+{
+  return IsButtonDown(button) && !WasButtonDown(button);
+}
+
+bool CInputTask::ButtonHeld(int button)
+{
+  return IsButtonDown(button) && WasButtonDown(button);
+}
+
+// A mode of no size would divide by zero; such a window has no cursor to speak of.
+float CInputTask::MouseX()
+{
+  if (CVideoTask::modeWidth <= 0)
+    return 0.0f;
+  return static_cast<float>(cursorX / (CVideoTask::modeWidth / 2.0) - 1.0);
+}
+
+float CInputTask::MouseY()
+{
+  if (CVideoTask::modeHeight <= 0)
+    return 0.0f;
+  return static_cast<float>(-(cursorY / (CVideoTask::modeHeight / 2.0) - 1.0));
 }

@@ -28,6 +28,22 @@ public:
   // Button b (1 left, 2 middle, 3 right) is bit b-1.
   static int mouseButtons;
   static int previousMouseButtons;
+
+  static bool IsKeyDown(int key);
+  // Fatal for a key past the previous pass's copy.
+  static bool WasKeyDown(int key);
+  // Down in this pass and not in the previous one.
+  static bool KeyPressed(int key);
+  // Down in this pass and in the previous one.
+  static bool KeyHeld(int key);
+  static bool IsButtonDown(int button);
+  static bool WasButtonDown(int button);
+  static bool ButtonPressed(int button);
+  static bool ButtonHeld(int button);
+  // The cursor's x from -1 at the left edge to +1 at the mode's width; 0 for a mode without width.
+  static float MouseX();
+  // The cursor's y from +1 at the top edge to -1 at the mode's height; 0 for a mode without height.
+  static float MouseY();
 };
 
 #endif

@@ -25,16 +25,6 @@ void PrintValue(const char* label, T value)
   PrintLine(line.str().c_str());
 }
 
-// A circle point brought onto the field. Above the field it lands on 63, not 64.
-float ClampToField(float value)
-{
-  if (value < 0.0f)
-    return 0.0f;
-  if (value > fieldSize)
-    return fieldSize - 1.0f;
-  return value;
-}
-
 void CollectNodes(CSceneGraphNode* node, std::unordered_set<const CSceneGraphNode*>& nodes)
 {
   nodes.insert(node);
@@ -53,6 +43,15 @@ void ForgetNodes(CSceneGraphNode* node, const std::unordered_set<const CSceneGra
       ForgetNodes(node->GetChild(i), nodes);
 }
 } // namespace
+
+float ClampToField(float value)
+{
+  if (value < 0.0f)
+    return 0.0f;
+  if (value > fieldSize)
+    return fieldSize - 1.0f;
+  return value;
+}
 
 CSceneGraphNode::CSceneGraphNode()
     : parent(nullptr), children{}, size(0.0f), type(NodeType::RootLeaf), depth(1), quadrant(0)

@@ -7,6 +7,9 @@
 
 // What a quadtree node is: the root before it splits, a node that has split, or a child that has
 // not. A node only ever turns into a branch.
+// A circle point brought onto the field: below it lands on 0, above it on 63, not 64.
+float ClampToField(float value);
+
 namespace NodeType
 {
 enum Value : int

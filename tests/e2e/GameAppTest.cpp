@@ -20,7 +20,7 @@
 #include "RenderTask.h"
 #include "profiler.h"
 
-// RunGame itself, in this process on an X server of its own. The loop has no way out yet, so the
+// RunGame itself, in this process on an X server of its own. No key reaches it here, so the
 // profiler's clock looks at the kernel in the first pass and ends the loop from there.
 namespace
 {
@@ -46,6 +46,14 @@ std::string Describe(ITask* task)
     kind = "video";
   else if (dynamic_cast<CRenderTask*>(task))
     kind = "render";
+  else if (dynamic_cast<CHandleInputTask*>(task))
+    kind = "player input";
+  else if (dynamic_cast<CEnemyAITask*>(task))
+    kind = "enemy AI";
+  else if (dynamic_cast<CTowerAITask*>(task))
+    kind = "tower AI";
+  else if (dynamic_cast<CMovementTask*>(task))
+    kind = "movement";
   else if (dynamic_cast<TestTask*>(task) && task->IsStatic())
     kind = "game task on the stack";
   return kind + " " + std::to_string(task->runPriority);
@@ -105,8 +113,9 @@ TEST_F(GameAppTest, TasksRunByPriorityAndRunGameEndsWithTheHeapTasksHeldOnlyByTh
   CGameApp::Instance().RunGame(1, argv);
   const std::string console = testing::internal::GetCapturedStdout();
 
-  EXPECT_EQ(runningInFirstPass, (std::vector<std::string>{"timer 10", "input 20", "game task on the stack 100",
-                                                          "render 5000", "video 10000"}));
+  EXPECT_EQ(runningInFirstPass,
+            (std::vector<std::string>{"timer 10", "input 20", "game task on the stack 100", "player input 500",
+                                      "enemy AI 510", "tower AI 520", "movement 530", "render 5000", "video 10000"}));
   // The game task loads its map before the render task is added; no model file exists here.
   const std::string started = "VORN started: Creating Log Files\nstarting Settings Manager and Kernel... done.\n"
                               "Add Video Task...\nAdd Input Task...\nAdd Timer Task...\nAdd Game Task...\n"
@@ -114,12 +123,16 @@ TEST_F(GameAppTest, TasksRunByPriorityAndRunGameEndsWithTheHeapTasksHeldOnlyByTh
                               "Unable to open MD2 File\nMD2 Loaded 0\nLoading Sound Files\n"
                               "depth: 1\ntype: 0\nlength: 64\nobjects: 2\nTotal Objects in SceneGraph: 2\n"
                               "Add Render Task...\n";
+  const std::string added = "Add Inpute Handle Task...\nAdd Enemy AI Task...\nAdd Tower AI Task...\n"
+                            "Add Movement Task...\nStarting Kernel Loop from VORN\n";
   EXPECT_EQ(console.substr(0, started.size()), started);
-  EXPECT_NE(console.find("Starting Kernel Loop from VORN\n", started.size()), std::string::npos);
+  EXPECT_NE(console.find(added, started.size()), std::string::npos) << console;
   // The game task on the stack checks as it ends that no pointer holds it any more; the heap tasks have lost
   // RunGame's pointers and the kernel's, and keep the application's.
   CGameApp& app = CGameApp::Instance();
-  for (IMMObject* task : std::vector<IMMObject*>{app.video.Get(), app.input.Get(), app.timer.Get(), app.render.Get()})
+  for (IMMObject* task :
+       std::vector<IMMObject*>{app.video.Get(), app.input.Get(), app.timer.Get(), app.render.Get(),
+                               app.inputHandler.Get(), app.enemyAI.Get(), app.towerAI.Get(), app.movement.Get()})
   {
     EXPECT_EQ(task->GetReferenceCount(), 1);
     EXPECT_TRUE(task->IsOnLiveList());
@@ -128,6 +141,9 @@ TEST_F(GameAppTest, TasksRunByPriorityAndRunGameEndsWithTheHeapTasksHeldOnlyByTh
 
   testing::internal::CaptureStdout();
   CGameApp::DestroyInstance();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "object died\nobject died\nobject died\nobject died\n");
+  std::string died;
+  for (int i = 0; i < 8; ++i)
+    died += "object died\n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), died);
 }
 } // namespace

@@ -293,15 +293,15 @@ bool GameProcess::WaitForExit(int timeoutMs)
   return Poll();
 }
 
-bool GameProcess::WaitForOutput(const std::string& text, int timeoutMs)
+bool GameProcess::WaitForOutput(const std::string& text, int timeoutMs, size_t from)
 {
   const Deadline deadline(timeoutMs);
   for (;;)
   {
-    if (Stdout().find(text) != std::string::npos)
+    if (Stdout().find(text, from) != std::string::npos)
       return true;
     if (Poll())
-      return Stdout().find(text) != std::string::npos;
+      return Stdout().find(text, from) != std::string::npos;
     if (deadline.Passed())
       return false;
     SleepMs(pollMs);
@@ -421,6 +421,12 @@ std::vector<std::string> ProjectTextureLines()
   };
 }
 
+std::vector<std::string> LinesAfterTheRenderTask()
+{
+  return {"Add Inpute Handle Task...", "Add Enemy AI Task...", "Add Tower AI Task...", "Add Movement Task...",
+          "Starting Kernel Loop from VORN"};
+}
+
 std::vector<std::string> SelectionTerrainLines()
 {
   std::vector<std::string> lines = {"LVL LOAD LVL 0"};
@@ -434,4 +440,32 @@ std::string SelectionTerrainText()
   for (const std::string& line : SelectionTerrainLines())
     text += line + "\n";
   return text;
+}
+
+namespace
+{
+const int keyAttempts = 6;
+const int keyAnswerMs = 10000;
+} // namespace
+
+bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::string& key, const std::string& text,
+                         size_t from)
+{
+  for (int attempt = 0; attempt < keyAttempts && !game.HasExited(); ++attempt)
+  {
+    HoldKey(server.Display(), key);
+    if (game.WaitForOutput(text, keyAnswerMs, from))
+      return true;
+  }
+  return false;
+}
+
+bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server)
+{
+  for (int attempt = 0; attempt < keyAttempts && !game.HasExited(); ++attempt)
+  {
+    HoldKey(server.Display(), "Escape");
+    game.WaitForExit(keyAnswerMs);
+  }
+  return game.HasExited() && game.ExitCode() == 0;
 }

@@ -79,6 +79,9 @@ ScreenImage CaptureScreen(const std::string& display, int width, int height);
 // The console lines of the render task loading the project's textures, in the order it reads them.
 std::vector<std::string> ProjectTextureLines();
 
+// The console lines from the task added after the render task to the start of the kernel loop.
+std::vector<std::string> LinesAfterTheRenderTask();
+
 // What the render task prints when its first frame builds the selection map's terrain.
 std::vector<std::string> SelectionTerrainLines();
 // The same as one text, for waiting until the whole build has been printed.
@@ -128,8 +131,9 @@ public:
 
   // True once the program has ended by itself within timeoutMs.
   bool WaitForExit(int timeoutMs);
-  // True once standard output holds text within timeoutMs (false at once if the program ended).
-  bool WaitForOutput(const std::string& text, int timeoutMs);
+  // True once standard output holds text, after its first from characters, within timeoutMs (false
+  // at once if the program ended).
+  bool WaitForOutput(const std::string& text, int timeoutMs, size_t from = 0);
   void Kill();
 
   bool HasExited() const { return bExited; }
@@ -147,6 +151,16 @@ private:
   std::string stdoutPath;
   std::string stderrPath;
 };
+
+// Presses the key until standard output holds text after its first from characters. A key that
+// goes down and up again while the program is in a long frame never reaches it, so one press may
+// not do.
+bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::string& key, const std::string& text,
+                         size_t from = 0);
+
+// Presses Escape on the selection map until the game ends by itself; true when it ended with exit
+// code 0.
+bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server);
 
 // Lines of text, split at line ends.
 std::vector<std::string> SplitLines(const std::string& text);

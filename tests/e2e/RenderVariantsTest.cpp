@@ -46,13 +46,15 @@ TEST_P(RenderVariantsTest, MissingShadowExtensionIsReportedOnceAndOnlyStrictGoes
     const std::vector<std::string> textures = ProjectTextureLines();
     expected.insert(expected.end(), textures.begin(), textures.end());
   }
-  expected.push_back("Starting Kernel Loop from VORN");
+  const std::vector<std::string> after = LinesAfterTheRenderTask();
+  expected.insert(expected.end(), after.begin(), after.end());
   if (!IsStrict())
   {
     const std::vector<std::string> terrain = SelectionTerrainLines();
     expected.insert(expected.end(), terrain.begin(), terrain.end());
   }
   EXPECT_EQ(LinesFrom(SplitLines(game.Stdout()), "Add Render Task..."), expected);
+  EXPECT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stderr();
 }
 
 TEST_P(RenderVariantsTest, WithoutAWindowTheRendererSaysSoAndTheGameRunsOn)
@@ -65,9 +67,11 @@ TEST_P(RenderVariantsTest, WithoutAWindowTheRendererSaysSoAndTheGameRunsOn)
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
   EXPECT_FALSE(game.WaitForExit(1000)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
   EXPECT_NE(folder.ReadFile("clntlog.txt").find("No video mode large enough"), std::string::npos);
-  // Without GL nothing is read for it, in any variant.
-  EXPECT_EQ(LinesFrom(SplitLines(game.Stdout()), "Add Render Task..."),
-            (std::vector<std::string>{"Add Render Task...", extensionLine, "Starting Kernel Loop from VORN"}));
+  // Without GL nothing is read for it, in any variant. Without a window no key reaches the game.
+  std::vector<std::string> expected = {"Add Render Task...", extensionLine};
+  const std::vector<std::string> after = LinesAfterTheRenderTask();
+  expected.insert(expected.end(), after.begin(), after.end());
+  EXPECT_EQ(LinesFrom(SplitLines(game.Stdout()), "Add Render Task..."), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderVariantsTest, ::testing::Values("strict", "tolerant", "shadowless"));

@@ -26,21 +26,9 @@ int ModelFrameCount(const RunFolder& folder, const std::string& name)
   return bytes.size() < 68 ? -1 : GetInt32(bytes, MD2Field::frameCount);
 }
 
-// The frame loop runs until the player quits, so the harness ends the program once it is up.
-TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndKeepsRunning)
+// What the program prints from its start to its kernel loop with the run folder's own selection map.
+std::vector<std::string> StartLines(const RunFolder& folder)
 {
-  XServer server(800, 600);
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  RunFolder folder;
-  for (const char* log : {"applog.txt", "clntlog.txt", "srvrlog.txt"})
-    folder.WriteFile(log, "left over from an earlier run\n");
-
-  GameProcess game(server, folder, GetParam());
-  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
-  // The first frame builds the terrain, however long a loaded machine takes for it.
-  EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs)) << game.Stdout();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_FALSE(game.WaitForExit(0)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
   // The game task loads the run folder's selection map, whose player takes the project's model, and
   // the sounds before the render task is added.
   std::vector<std::string> expected = {"hello world",
@@ -62,13 +50,79 @@ TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndKeepsRunning)
                                        "Add Render Task..."};
   const std::vector<std::string> textures = ProjectTextureLines();
   expected.insert(expected.end(), textures.begin(), textures.end());
-  expected.push_back("Starting Kernel Loop from VORN");
+  const std::vector<std::string> after = LinesAfterTheRenderTask();
+  expected.insert(expected.end(), after.begin(), after.end());
   // The first frame's first drawing of the ground builds the selection map's terrain.
   const std::vector<std::string> terrain = SelectionTerrainLines();
   expected.insert(expected.end(), terrain.begin(), terrain.end());
+  return expected;
+}
+
+// Escape on the selection map ends the game: the tasks and the objects released at shut-down die,
+// each that lives on gets its line in the application log, and the program says goodbye.
+void ExpectQuitFromTheSelectionMap(GameProcess& game, const XServer& server, const RunFolder& folder,
+                                   size_t linesBefore)
+{
+  ASSERT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stdout() << game.Stderr();
+  const std::vector<std::string> lines = SplitLines(game.Stdout());
+  ASSERT_GT(lines.size(), linesBefore + 2) << game.Stdout();
+  EXPECT_EQ(lines[linesBefore], "VORN KillAllTasks");
+  EXPECT_EQ(lines.back(), "goodbye cruel world");
+  size_t i = linesBefore + 1;
+  size_t died = 0;
+  for (; i + 1 < lines.size() && lines[i] == "object died"; ++i)
+    ++died;
+  // The eight tasks on the heap die last, as the application lets go of them.
+  EXPECT_GE(died, 8u) << game.Stdout();
+  // A live object's line shows its first bytes as they are, line ends among them.
+  std::string live;
+  for (; i + 1 < lines.size(); ++i)
+    live += lines[i] + "\n";
+  EXPECT_EQ(live.rfind("Live object: ", 0), 0u) << "the scene graph's tree keeps its objects to the end\n" << live;
+  const std::string firstLive = live.substr(0, live.find(" bytes"));
+  EXPECT_NE(folder.ReadFile("applog.txt").find(firstLive), std::string::npos) << firstLive;
+}
+
+TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndQuitsOnEscape)
+{
+  XServer server(800, 600);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  RunFolder folder;
+  for (const char* log : {"applog.txt", "clntlog.txt", "srvrlog.txt"})
+    folder.WriteFile(log, "left over from an earlier run\n");
+
+  GameProcess game(server, folder, GetParam());
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  // The first frame builds the terrain, however long a loaded machine takes for it.
+  EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs)) << game.Stdout();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(game.WaitForExit(0)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
+  const std::vector<std::string> expected = StartLines(folder);
   EXPECT_EQ(SplitLines(game.Stdout()), expected);
   for (const char* log : {"applog.txt", "clntlog.txt", "srvrlog.txt"})
     EXPECT_EQ(folder.ReadFile(log), "") << log;
+  ExpectQuitFromTheSelectionMap(game, server, folder, expected.size());
+}
+
+TEST_P(StartupTest, FiveLoadsLevelOneEscapeReturnsToTheSelectionMapAndEscapeThereQuits)
+{
+  XServer server(800, 600);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  RunFolder folder;
+  GameProcess game(server, folder, GetParam());
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(PressKeyUntilOutput(game, server, "5", "Loading Map Resources/Maps/level1.map\n")) << game.Stdout();
+  const size_t levelOne = game.Stdout().find("Loading Map Resources/Maps/level1.map\n");
+  EXPECT_NE(game.Stdout().rfind("LEVEL CHANGE\n", levelOne), std::string::npos);
+  ASSERT_TRUE(PressKeyUntilOutput(game, server, "Escape", "Loading Map Resources/Maps/select.map\n", levelOne))
+      << game.Stdout();
+  EXPECT_NE(game.Stdout().find("LEVEL CHANGE\n", levelOne), std::string::npos);
+  EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs, levelOne)) << game.Stdout();
+  // The selection map is filled before the next key.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string output = game.Stdout();
+  ASSERT_FALSE(game.HasExited()) << output;
+  ExpectQuitFromTheSelectionMap(game, server, folder, SplitLines(output).size());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVariant, StartupTest, ::testing::Values("strict", "tolerant", "shadowless"));

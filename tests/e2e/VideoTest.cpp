@@ -61,6 +61,7 @@ TEST(VideoTest, OpensAFullScreenWindowOfTheDefaultMode)
   EXPECT_EQ(PixelColour(shot, 100, 100), "0,0,0");
   EXPECT_FALSE(game.WaitForExit(0));
   EXPECT_EQ(folder.ReadFile("clntlog.txt"), "");
+  EXPECT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stderr();
 }
 
 // The file sets the height, which the command line leaves alone, and a width that it overrides.
@@ -75,6 +76,7 @@ TEST(VideoTest, SettingsFileAppliesAndTheCommandLineOverridesIt)
   EXPECT_TRUE(HasWindowOfSize(server.Display(), 640, 480)) << RunOnDisplay(server.Display(), "xwininfo -root -tree");
   EXPECT_FALSE(HasWindowOfSize(server.Display(), 1024, 480));
   EXPECT_FALSE(game.WaitForExit(0));
+  EXPECT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stderr();
 }
 
 TEST(VideoTest, VideoThatCannotStartIsLoggedAndTheOtherTasksGoOn)
