@@ -191,7 +191,11 @@ TEST_F(ObjectBaseTest, ReportWritesOneTemplateLinePerObjectWithAtMostItsFirstTen
     char expected[1024];
     std::snprintf(expected, sizeof(expected), CLog::Instance().GetMessageTemplate(LogMsgLiveObject).c_str(), 1,
                   static_cast<void*>(object.Get()), c.size, bytes);
-    EXPECT_EQ(ReadLines("applog.txt").back(), expected);
+    // The object's raw bytes may hold a line end, so the log is compared as text, not by lines.
+    const std::string log = ReadWholeFile("applog.txt");
+    const std::string line = std::string(expected) + "\n";
+    ASSERT_GE(log.size(), line.size());
+    EXPECT_EQ(log.substr(log.size() - line.size()), line);
     EXPECT_EQ(console, std::string(expected) + "\n");
     EXPECT_EQ(destroyedCount, 1);
     testing::internal::CaptureStdout();
