@@ -15,7 +15,7 @@ const std::size_t templateSize = 12;
 const unsigned char uncompressedTemplate[templateSize] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 const unsigned char rleTemplate[templateSize] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // Width, height, bits per pixel and the image descriptor.
-const std::size_t imageSpecSize = 6;
+const std::size_t imageSizeBytes = 6;
 
 // Where the bytes of one image come from: an open file or a block in memory.
 class TgaSource
@@ -60,11 +60,11 @@ std::uint64_t ImageBytes(const TextureData& texture)
 
 // Stores the size and depth in the record and allocates its pixel buffer; false for an image the
 // reader does not take.
-bool TakeImageSpec(TextureData* texture, const unsigned char spec[imageSpecSize])
+bool TakeImageSize(TextureData* texture, const unsigned char sizeBytes[imageSizeBytes])
 {
-  texture->width = spec[1] * 256u + spec[0];
-  texture->height = spec[3] * 256u + spec[2];
-  texture->bitsPerPixel = spec[4];
+  texture->width = sizeBytes[1] * 256u + sizeBytes[0];
+  texture->height = sizeBytes[3] * 256u + sizeBytes[2];
+  texture->bitsPerPixel = sizeBytes[4];
   if (texture->width == 0 || texture->height == 0 || (texture->bitsPerPixel != 24 && texture->bitsPerPixel != 32))
     return false;
   texture->glFormat = texture->bitsPerPixel == 24 ? GL_RGB : GL_RGBA;
@@ -84,11 +84,11 @@ void ToRgb(unsigned char* pixel)
 bool ReadUncompressed(TextureData* texture, const std::string& path, TgaSource& source)
 {
   VORN_ASSERT(texture != nullptr, "a TGA read given no texture record");
-  unsigned char spec[imageSpecSize];
-  if (!source.Read(spec, imageSpecSize))
+  unsigned char sizeBytes[imageSizeBytes];
+  if (!source.Read(sizeBytes, imageSizeBytes))
     return false;
   PrintLine(("Loading Uncompressed TGA " + path).c_str());
-  if (!TakeImageSpec(texture, spec))
+  if (!TakeImageSize(texture, sizeBytes))
     return false;
   const std::size_t imageBytes = ImageBytes(*texture);
   if (!source.Read(texture->pixels, imageBytes))
@@ -133,8 +133,8 @@ bool ReadRle(TextureData* texture, const std::string& path, TgaSource& source)
 {
   VORN_ASSERT(texture != nullptr, "a TGA read given no texture record");
   PrintLine(("Loading Compressed TGA " + path).c_str());
-  unsigned char spec[imageSpecSize];
-  if (!source.Read(spec, imageSpecSize) || !TakeImageSpec(texture, spec))
+  unsigned char sizeBytes[imageSizeBytes];
+  if (!source.Read(sizeBytes, imageSizeBytes) || !TakeImageSize(texture, sizeBytes))
     return false;
   return DecodeRlePackets(texture, source);
 }

@@ -173,7 +173,7 @@ TEST(TGAReaderTest, HeadersOtherThanTheTwoTemplatesAreRejectedSilently)
       {"grey", Tga::imageType, 3, Tga::uncompressed},
       {"run-length colour-mapped", Tga::imageType, 9, Tga::runLength},
       {"run-length grey", Tga::imageType, 11, Tga::runLength},
-      {"a colour-map specification", Tga::colourMapSpec + 4, 24, Tga::uncompressed},
+      {"colour-map fields", Tga::colourMapFields + 4, 24, Tga::uncompressed},
       {"an x origin", Tga::xOrigin, 1, Tga::uncompressed},
       {"a y origin", Tga::yOrigin + 1, 1, Tga::runLength},
       {"a run-length image-ID field", Tga::idLength, 1, Tga::runLength},
