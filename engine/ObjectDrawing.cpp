@@ -154,7 +154,8 @@ void DrawPlayer(const ObjectDrawing& d)
 void DrawEnemyPath(const ObjectDrawing& d)
 {
   const Enemy* enemy = dynamic_cast<const Enemy*>(&d.object);
-  const std::vector<Vec3> path = enemy ? enemy->GetPath() : std::vector<Vec3>();
+  static const std::vector<Vec3> noWaypoints;
+  const std::vector<Vec3>& path = enemy ? enemy->GetPath() : noWaypoints;
   const float lineHeight = d.Height(1.0);
   glPushMatrix();
   glDisable(GL_LIGHTING);

@@ -18,7 +18,7 @@ public:
 
   // Appends the point to the path, duplicates included.
   void AddWaypoint(float x, float y, float z) override;
-  std::vector<Vec3> GetPath() const { return path; }
+  const std::vector<Vec3>& GetPath() const { return path; }
 
 private:
   std::vector<Vec3> path;
