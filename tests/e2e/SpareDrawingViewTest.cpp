@@ -107,13 +107,7 @@ TEST_F(SpareDrawingViewTest, WallQuadLiesAroundItsCentreWithTheWallTexture)
   glBindTexture(GL_TEXTURE_2D, 0);
   const std::vector<FeedbackPrimitive> drawn = Capture([this] { task->DrawWallQuad(); });
   ASSERT_EQ(drawn.size(), 2u) << "a quad comes back as two triangles or as one polygon each";
-  const Bounds b = BoundsOf(drawn);
-  EXPECT_NEAR(b.min.x, 25.0f, 1e-3f);
-  EXPECT_NEAR(b.max.x, 29.0f, 1e-3f);
-  EXPECT_NEAR(b.min.y, 13.0f, 1e-3f);
-  EXPECT_NEAR(b.max.y, 17.0f, 1e-3f);
-  EXPECT_NEAR(b.min.z, 0.5f, 1e-3f);
-  EXPECT_NEAR(b.max.z, 0.5f, 1e-3f);
+  ExpectBounds(BoundsOf(drawn), {25.0f, 13.0f, 0.5f}, {29.0f, 17.0f, 0.5f});
   GLfloat normal[3] = {};
   glGetFloatv(GL_CURRENT_NORMAL, normal);
   EXPECT_EQ(normal[0], 0.0f);
@@ -163,11 +157,7 @@ TEST_P(SpareCubeTest, CubeOfTheSizeDrawnFaceByFaceInTheType)
   const std::vector<FeedbackPrimitive> drawn = Capture([&c] { DrawTexturedCube(6.0, c.type); });
   EXPECT_EQ(drawn.size(), c.primitives);
   EXPECT_EQ(Only(drawn, c.token).size(), drawn.size());
-  const Bounds b = BoundsOf(drawn);
-  for (float low : {b.min.x, b.min.y, b.min.z})
-    EXPECT_NEAR(low, -3.0f, 1e-3f);
-  for (float high : {b.max.x, b.max.y, b.max.z})
-    EXPECT_NEAR(high, 3.0f, 1e-3f);
+  ExpectBounds(BoundsOf(drawn), {-3.0f, -3.0f, -3.0f}, {3.0f, 3.0f, 3.0f});
 }
 
 INSTANTIATE_TEST_SUITE_P(SpareDrawingViewTest, SpareCubeTest, testing::ValuesIn(cubeCases),
