@@ -157,8 +157,12 @@ public:
   // <suite>.<test>.<step>.png, so that a person can look at every step of the run.
   void Keep(const std::string& step) const { KeepAs("VORN_E2E_SHOTS", TestName() + "." + step); }
 
-  // With VORN_README_SHOTS naming a folder, the screen goes there as <name>.png for the README.
-  void KeepForReadme(const std::string& name) const { KeepAs("VORN_README_SHOTS", name); }
+  // With VORN_README_SHOTS naming a folder, the screen goes there as <name>.<variant>.png for the
+  // README; the variants run side by side.
+  void KeepForReadme(const std::string& name, const std::string& variant) const
+  {
+    KeepAs("VORN_README_SHOTS", name + "." + variant);
+  }
 
 private:
   static std::string TestName()
@@ -239,7 +243,7 @@ TEST_P(GameScreensTest, TitleHelpNoticeCountdownAndWinFromTheSelectionMapToTheQu
   EXPECT_TRUE(Shows(screen->Last(), fpsLabel));
   EXPECT_TRUE(ReadCountdown(screen->Last()).has_value());
   screen->Keep("selection");
-  screen->KeepForReadme("selection-map");
+  screen->KeepForReadme("selection-map", GetParam());
 
   // Below the title, the help page starts at row 100.
   ASSERT_TRUE(screen->PressUntil("F1", [](const ScreenImage& shot) { return ShowsHelpPage(shot, true, true); }));
@@ -252,7 +256,7 @@ TEST_P(GameScreensTest, TitleHelpNoticeCountdownAndWinFromTheSelectionMapToTheQu
       screen->WaitFor([](const ScreenImage& shot) { return ReadCountdown(shot).has_value(); }, answerTimeoutMs));
   const int firstReading = *ReadCountdown(screen->Last());
   screen->Keep("level1");
-  screen->KeepForReadme("level-1");
+  screen->KeepForReadme("level-1", GetParam());
   ASSERT_TRUE(screen->WaitFor(
       [firstReading](const ScreenImage& shot)
       {
