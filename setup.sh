@@ -31,6 +31,12 @@ build_game() {
   cmake --build "$build" -j "$(nproc)"
 }
 
+# Every reader of outside files under libFuzzer for a short while; tests/fuzz/run.sh runs them longer.
+fuzz_readers() {
+  install_missing clang libclang-rt-dev
+  bash "$top/tests/fuzz/run.sh" 15
+}
+
 case "$mode" in
   play)
     install_missing "${build_packages[@]}"
@@ -43,6 +49,7 @@ case "$mode" in
     build_game ON
     cd "$build"
     ctest -j "$(nproc)" --output-on-failure --timeout 600
+    fuzz_readers
     ;;
   *)
     echo "usage: bash setup.sh play [setting lines...] | bash setup.sh test" >&2
