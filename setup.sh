@@ -37,6 +37,15 @@ fuzz_readers() {
   bash "$top/tests/fuzz/run.sh" 15
 }
 
+# The whole suite again, the end-to-end tests with the sanitized game included, in a build of its own
+# under AddressSanitizer and UndefinedBehaviorSanitizer (tests/CMakeLists.txt sets their options).
+sanitizer_tests() {
+  local asan_build="$top/build-asan"
+  cmake -S "$top" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVORN_SANITIZE=ON
+  cmake --build "$asan_build" -j "$(nproc)"
+  (cd "$asan_build" && ctest -j "$(nproc)" --output-on-failure --timeout 600)
+}
+
 case "$mode" in
   play)
     install_missing "${build_packages[@]}"
@@ -49,6 +58,7 @@ case "$mode" in
     build_game ON
     cd "$build"
     ctest -j "$(nproc)" --output-on-failure --timeout 600
+    sanitizer_tests
     fuzz_readers
     ;;
   *)
