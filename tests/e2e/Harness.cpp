@@ -241,11 +241,27 @@ std::string RunFolder::ReadFile(const std::string& name) const
   return ReadWholeFile(FilePath(name));
 }
 
+namespace
+{
+GameProcess::Environment OnServerWithDummyAudio(const XServer& server, const GameProcess::Environment& environment)
+{
+  GameProcess::Environment full = {{"DISPLAY", server.Display()}, {"SDL_AUDIODRIVER", "dummy"}};
+  full.insert(full.end(), environment.begin(), environment.end());
+  return full;
+}
+} // namespace
+
 GameProcess::GameProcess(const XServer& server, const RunFolder& folder, const std::string& variant,
                          const std::vector<std::string>& arguments, const Environment& environment)
+    : GameProcess(std::string(VORN_RUN_DIR) + "/vornWin-" + variant, folder, arguments,
+                  OnServerWithDummyAudio(server, environment))
+{
+}
+
+GameProcess::GameProcess(const std::string& program, const RunFolder& folder, const std::vector<std::string>& arguments,
+                         const Environment& environment)
     : stdoutPath(folder.ScratchPath() + "/stdout.txt"), stderrPath(folder.ScratchPath() + "/stderr.txt")
 {
-  const std::string program = std::string(VORN_RUN_DIR) + "/vornWin-" + variant;
   const pid_t parent = getpid();
   pid = fork();
   if (pid != 0)
@@ -255,8 +271,8 @@ GameProcess::GameProcess(const XServer& server, const RunFolder& folder, const s
     _exit(126);
   dup2(open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
   dup2(open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("DISPLAY");
+  unsetenv("SDL_AUDIODRIVER");
   for (const auto& variable : environment)
     setenv(variable.first.c_str(), variable.second.c_str(), 1);
   std::vector<char*> argv;
@@ -315,6 +331,12 @@ void GameProcess::Kill()
     KillAndReap(pid);
     bExited = true;
   }
+}
+
+void GameProcess::Signal(int signal)
+{
+  if (pid > 0 && !Poll())
+    kill(pid, signal);
 }
 
 std::string GameProcess::Stdout() const

@@ -125,6 +125,10 @@ public:
 
   GameProcess(const XServer& server, const RunFolder& folder, const std::string& variant,
               const std::vector<std::string>& arguments = {}, const Environment& environment = {});
+  // Any program, in the run folder, without the test's DISPLAY and SDL_AUDIODRIVER unless environment
+  // gives them.
+  GameProcess(const std::string& program, const RunFolder& folder, const std::vector<std::string>& arguments,
+              const Environment& environment);
   ~GameProcess();
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
@@ -135,6 +139,8 @@ public:
   // at once if the program ended).
   bool WaitForOutput(const std::string& text, int timeoutMs, size_t from = 0);
   void Kill();
+  void Signal(int signal);
+  pid_t Pid() const { return pid; }
 
   bool HasExited() const { return bExited; }
   // The exit code, or -1 when the program ended by a signal or has not ended.

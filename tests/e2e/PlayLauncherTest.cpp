@@ -1,0 +1,287 @@
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Harness.h"
+#include "TestSupport.h"
+
+namespace
+{
+const int startTimeoutMs = 60000;
+const int stopTimeoutMs = 20000;
+const int shotTimeoutMs = 60000;
+const int screenWidth = 800;
+const int screenHeight = 600;
+
+const std::string noSoundLine = "No sound device: the game runs without sound (SDL_AUDIODRIVER=dummy).";
+const std::string noDisplayLine = "No DISPLAY: the game runs on a virtual X server (Xvfb, 800x600x24).";
+
+struct ProcessEntry
+{
+  pid_t pid;
+  pid_t parent;
+  char state;
+  std::string name;
+};
+
+std::vector<ProcessEntry> ProcessTable()
+{
+  std::vector<ProcessEntry> table;
+  DIR* proc = opendir("/proc");
+  if (!proc)
+    return table;
+  while (const dirent* entry = readdir(proc))
+  {
+    const std::string name = entry->d_name;
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    // The command name sits in parentheses and may hold spaces; state and parent follow it.
+    const std::string stat = ReadWholeFile("/proc/" + name + "/stat");
+    const size_t open = stat.find('(');
+    const size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size())
+      continue;
+    ProcessEntry process;
+    process.pid = std::stoi(name);
+    process.name = stat.substr(open + 1, close - open - 1);
+    process.state = stat[close + 2];
+    process.parent = std::atoi(stat.c_str() + close + 4);
+    table.push_back(process);
+  }
+  closedir(proc);
+  return table;
+}
+
+// Every process below root that has not ended.
+std::vector<ProcessEntry> RunningDescendants(pid_t root)
+{
+  const std::vector<ProcessEntry> table = ProcessTable();
+  std::vector<ProcessEntry> found;
+  std::vector<pid_t> parents = {root};
+  while (!parents.empty())
+  {
+    const pid_t parent = parents.back();
+    parents.pop_back();
+    for (const ProcessEntry& process : table)
+      if (process.parent == parent)
+      {
+        if (process.state != 'Z')
+          found.push_back(process);
+        parents.push_back(process.pid);
+      }
+  }
+  return found;
+}
+
+std::string Names(const std::vector<ProcessEntry>& processes)
+{
+  std::string names;
+  for (const ProcessEntry& process : processes)
+    names += process.name + " (" + std::to_string(process.pid) + ") ";
+  return names;
+}
+
+bool HasProcessNamed(const std::vector<ProcessEntry>& processes, const std::string& name)
+{
+  return std::any_of(processes.begin(), processes.end(),
+                     [&](const ProcessEntry& process) { return process.name == name; });
+}
+
+// The file names in folder that start with prefix, in order.
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix)
+{
+  std::vector<std::string> names;
+  if (DIR* directory = opendir(folder.c_str()))
+  {
+    while (const dirent* entry = readdir(directory))
+      if (std::string(entry->d_name).rfind(prefix, 0) == 0)
+        names.push_back(entry->d_name);
+    closedir(directory);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The highest number among the shots written and being written.
+int LastShotNumber(const std::string& folder)
+{
+  int last = 0;
+  for (const std::string prefix : {"shot-", ".shot-"})
+    for (const std::string& name : FilesStartingWith(folder, prefix))
+      last = std::max(last, std::atoi(name.c_str() + prefix.size()));
+  return last;
+}
+
+// A screenshot whose capture began after now, or empty when none comes in time. The shot after the
+// last one seen may already be capturing without its file yet, so the one after that is taken.
+std::string WaitForAShotBegunAfterNow(const std::string& folder)
+{
+  char name[32];
+  std::snprintf(name, sizeof(name), "shot-%05d.png", LastShotNumber(folder) + 2);
+  const std::string path = folder + "/" + name;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(shotTimeoutMs);
+  while (access(path.c_str(), F_OK) != 0)
+  {
+    if (std::chrono::steady_clock::now() >= end)
+      return "";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return path;
+}
+
+struct PictureFacts
+{
+  double litShare = 0;
+  size_t colours = 0;
+};
+
+PictureFacts LookAt(const std::string& pngPath)
+{
+  PictureFacts facts;
+  const std::string rgb = RunOnDisplay("", "convert '" + pngPath + "' -depth 8 rgb:-");
+  if (rgb.size() != static_cast<size_t>(screenWidth) * screenHeight * 3)
+    return facts;
+  std::map<int, int> colours;
+  size_t lit = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3)
+  {
+    const int r = static_cast<unsigned char>(rgb[i]);
+    const int g = static_cast<unsigned char>(rgb[i + 1]);
+    const int b = static_cast<unsigned char>(rgb[i + 2]);
+    if (std::max({r, g, b}) > 24)
+      ++lit;
+    ++colours[(r << 16) | (g << 8) | b];
+  }
+  facts.litShare = static_cast<double>(lit) / (screenWidth * screenHeight);
+  facts.colours = colours.size();
+  return facts;
+}
+
+// The launcher's run step with a build folder of the test's own: the scratch folder, whose run
+// folder gets the strict game beside its Resources.
+class PlayLauncherTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    // Whatever the launcher leaves running once it has ended becomes the test's child, where it is
+    // found, and killed after the test.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    ASSERT_EQ(symlink(VORN_RUN_DIR "/vornWin-strict", folder.FilePath("vornWin-strict").c_str()), 0);
+  }
+
+  void TearDown() override
+  {
+    launcher.reset();
+    for (const ProcessEntry& process : RunningDescendants(getpid()))
+      kill(process.pid, SIGKILL);
+    while (waitpid(-1, nullptr, WNOHANG) > 0)
+    {
+    }
+  }
+
+  GameProcess& Launch(GameProcess::Environment environment)
+  {
+    launcher.reset();
+    environment.push_back({"VORN_BUILD", folder.ScratchPath()});
+    launcher = std::make_unique<GameProcess>("/bin/bash", folder,
+                                             std::vector<std::string>{VORN_SOURCE_DIR "/setup.sh", "run"}, environment);
+    return *launcher;
+  }
+
+  std::string ShotsFolder() const { return folder.FilePath("screenshots"); }
+
+  RunFolder folder;
+  std::unique_ptr<GameProcess> launcher;
+};
+
+TEST_F(PlayLauncherTest, WithoutSoundOrScreenTheGameRunsOnAVirtualScreenAndAnInterruptLeavesNothingRunning)
+{
+  GameProcess& game = Launch({});
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs)) << game.Stdout() << game.Stderr();
+
+  const std::vector<std::string> lines = SplitLines(game.Stdout());
+  const std::vector<std::string> launcherLines = {noSoundLine, noDisplayLine,
+                                                  "Screenshots every 5 seconds: " + ShotsFolder()};
+  ASSERT_GT(lines.size(), launcherLines.size() + 4) << game.Stdout();
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), launcherLines);
+  const std::vector<std::string> gameStart = {"hello world", "VORN started: Creating Log Files",
+                                              "starting Settings Manager and Kernel... done.", "Add Video Task..."};
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 7), gameStart);
+  const std::vector<std::string> after = LinesAfterTheRenderTask();
+  EXPECT_NE(std::search(lines.begin(), lines.end(), after.begin(), after.end()), lines.end()) << game.Stdout();
+
+  // A shot taken once the first frame has been drawn shows the game's picture.
+  const std::string shot = WaitForAShotBegunAfterNow(ShotsFolder());
+  ASSERT_FALSE(shot.empty()) << "no screenshot in " << ShotsFolder();
+  const PictureFacts picture = LookAt(shot);
+  EXPECT_GT(picture.litShare, 0.5) << shot;
+  EXPECT_GT(picture.colours, 100u) << shot;
+
+  const std::vector<ProcessEntry> running = RunningDescendants(game.Pid());
+  for (const char* name : {"Xvfb", "vornWin-strict", "bash"})
+    EXPECT_TRUE(HasProcessNamed(running, name)) << name << " in " << Names(running);
+
+  game.Signal(SIGINT);
+  ASSERT_TRUE(game.WaitForExit(stopTimeoutMs)) << Names(RunningDescendants(game.Pid()));
+  EXPECT_EQ(game.ExitCode(), 130);
+  EXPECT_EQ(Names(RunningDescendants(getpid())), "");
+  EXPECT_EQ(FilesStartingWith(ShotsFolder(), ".shot-"), std::vector<std::string>());
+}
+
+struct NoDummyCase
+{
+  const char* name;
+  GameProcess::Environment environment;
+};
+
+// The user's own driver, and a sound server the machine names, keep the dummy driver out: the game
+// then fails to open its audio device and ends as designed.
+TEST_F(PlayLauncherTest, AUserAudioDriverOrASoundServerKeepsTheDummyDriverOutAndTheGameEndsWithExitCodeOne)
+{
+  const NoDummyCase cases[] = {
+      {"SDL_AUDIODRIVER set to alsa", {{"SDL_AUDIODRIVER", "alsa"}}},
+      {"a PulseAudio server that does not answer", {{"PULSE_SERVER", "unix:/nonexistent/pulse/native"}}},
+  };
+  for (const NoDummyCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameProcess& game = Launch(c.environment);
+    ASSERT_TRUE(game.WaitForExit(startTimeoutMs)) << game.Stdout() << game.Stderr();
+    EXPECT_EQ(game.ExitCode(), 1) << game.Stdout() << game.Stderr();
+    const std::vector<std::string> lines = SplitLines(game.Stdout());
+    ASSERT_GE(lines.size(), 3u) << game.Stdout();
+    EXPECT_EQ(lines[0], noDisplayLine);
+    EXPECT_EQ(lines[2], "hello world");
+    EXPECT_EQ(game.Stdout().find("No sound device"), std::string::npos) << game.Stdout();
+    EXPECT_EQ(Names(RunningDescendants(getpid())), "");
+  }
+}
+
+TEST_F(PlayLauncherTest, WithADisplayTheGameRunsOnItAsTheLauncherItself)
+{
+  XServer server(screenWidth, screenHeight);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  GameProcess& game = Launch({{"DISPLAY", server.Display()}, {"SDL_AUDIODRIVER", "dummy"}});
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  EXPECT_EQ(ReadWholeFile("/proc/" + std::to_string(game.Pid()) + "/comm"), "vornWin-strict\n");
+  EXPECT_EQ(SplitLines(game.Stdout()).front(), "hello world");
+  EXPECT_NE(access(ShotsFolder().c_str(), F_OK), 0) << "a screenshots folder with a display of its own";
+  EXPECT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stdout() << game.Stderr();
+}
+} // namespace
