@@ -65,10 +65,15 @@ void ExpectQuitFromTheSelectionMap(GameProcess& game, const XServer& server, con
 {
   ASSERT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stdout() << game.Stderr();
   const std::vector<std::string> lines = SplitLines(game.Stdout());
-  ASSERT_GT(lines.size(), linesBefore + 2) << game.Stdout();
-  EXPECT_EQ(lines[linesBefore], "VORN KillAllTasks");
+  // A flag taken on a level stays taken on a selection map without a flag of its own, and says so
+  // every frame until the quit.
+  size_t quit = linesBefore;
+  while (quit < lines.size() && lines[quit].rfind("FLAGCARRIER ", 0) == 0)
+    ++quit;
+  ASSERT_GT(lines.size(), quit + 2) << game.Stdout();
+  EXPECT_EQ(lines[quit], "VORN KillAllTasks");
   EXPECT_EQ(lines.back(), "goodbye cruel world");
-  size_t i = linesBefore + 1;
+  size_t i = quit + 1;
   size_t died = 0;
   for (; i + 1 < lines.size() && lines[i] == "object died"; ++i)
     ++died;
