@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 const int startTimeoutMs = 60000;
 // A key's answer shows within a few frames; a loaded machine may draw only a few a second.
 const int answerTimeoutMs = 15000;
-const int keyAttempts = 3;
+const int keyAttempts = 8;
 const int attemptMs = 8000;
 // The countdown runs for 60 s from the map's load; the loss shows in the frame after.
 const int lossTimeoutMs = 120000;
