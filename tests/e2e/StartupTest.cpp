@@ -65,6 +65,9 @@ void ExpectQuitFromTheSelectionMap(GameProcess& game, const XServer& server, con
 {
   ASSERT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stdout() << game.Stderr();
   const std::vector<std::string> lines = SplitLines(game.Stdout());
+  // The flag keeps its slot after a level, so a carrier taken there still prints its place each frame.
+  while (linesBefore < lines.size() && lines[linesBefore].rfind("FLAGCARRIER ", 0) == 0)
+    ++linesBefore;
   ASSERT_GT(lines.size(), linesBefore + 2) << game.Stdout();
   EXPECT_EQ(lines[linesBefore], "VORN KillAllTasks");
   EXPECT_EQ(lines.back(), "goodbye cruel world");
