@@ -7,7 +7,9 @@
 # stop climbing (see check_trend). Each level key's time to "LEVEL CHANGE" is reported, and only one
 # past 10 s fails.
 # At the end Escape, Escape must quit with exit code 0.
-# VORN_SOAK_BUILD names the build folder (build by default), VORN_SOAK_VARIANT the variant (strict).
+# VORN_SOAK_BUILD names the build folder (build by default), VORN_SOAK_VARIANT the variant (strict);
+# VORN_SOAK_TREND=report prints the memory trend without judging it, for runs too short to tell the
+# allocator's and Mesa's steps from a leak.
 set -euo pipefail
 
 seconds=${1:?usage: bash tests/soak/run.sh SECONDS [SEED]}
@@ -171,6 +173,7 @@ check_trend() {
         (rise > allowed ? "climbs" : "ok"), n, x[1], x[n], early, cut, late, (sxx > 0 ? sxy / sxx * 60 : 0)
     }')
   echo "memory trend: ${verdict#* }"
+  [ "${VORN_SOAK_TREND:-judge}" = report ] && return
   [ "${verdict%% *}" = ok ] || fail "resident memory still climbs late in the run"
 }
 
