@@ -194,12 +194,13 @@ protected:
     }
   }
 
-  GameProcess& Launch(GameProcess::Environment environment)
+  GameProcess& Launch(GameProcess::Environment environment, const std::vector<std::string>& settingLines = {})
   {
     launcher.reset();
     environment.push_back({"VORN_BUILD", folder.ScratchPath()});
-    launcher = std::make_unique<GameProcess>("/bin/bash", folder,
-                                             std::vector<std::string>{VORN_SOURCE_DIR "/setup.sh", "run"}, environment);
+    std::vector<std::string> arguments = {VORN_SOURCE_DIR "/setup.sh", "run"};
+    arguments.insert(arguments.end(), settingLines.begin(), settingLines.end());
+    launcher = std::make_unique<GameProcess>("/bin/bash", folder, arguments, environment);
     return *launcher;
   }
 
@@ -270,6 +271,32 @@ TEST_F(PlayLauncherTest, AUserAudioDriverOrASoundServerKeepsTheDummyDriverOutAnd
     EXPECT_EQ(lines[2], "hello world");
     EXPECT_EQ(game.Stdout().find("No sound device"), std::string::npos) << game.Stdout();
     EXPECT_EQ(Names(RunningDescendants(getpid())), "");
+  }
+}
+
+struct ModeSizeCase
+{
+  const char* name;
+  std::string settingsFile;
+  std::vector<std::string> settingLines;
+};
+
+// SDL cannot open a mode larger than the screen ("No video mode large enough").
+TEST_F(PlayLauncherTest, TheVirtualScreenTakesTheModeSizeFromTheSettingsFileThenTheSettingLines)
+{
+  const ModeSizeCase cases[] = {
+      {"setting lines", "", {"screenX=1024", "screenY=768"}},
+      {"settings file with CR LF, then a setting line", "screenX=1024\r\nscreenY=600\r\n", {"screenY=768"}},
+  };
+  for (const ModeSizeCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    folder.WriteFile("settings.esf", c.settingsFile);
+    GameProcess& game = Launch({}, c.settingLines);
+    ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+    EXPECT_EQ(SplitLines(game.Stdout())[1], "No DISPLAY: the game runs on a virtual X server (Xvfb, 1024x768x24).");
+    game.Signal(SIGINT);
+    ASSERT_TRUE(game.WaitForExit(stopTimeoutMs));
   }
 }
 
