@@ -149,6 +149,21 @@ run_game() {
   run_on_virtual_screen "$@"
 }
 
+# Every reader of outside files under libFuzzer for a short while; tests/fuzz/run.sh runs them longer.
+fuzz_readers() {
+  install_missing clang libclang-rt-dev
+  bash "$top/tests/fuzz/run.sh" 15
+}
+
+# The whole suite again, the end-to-end tests with the sanitized game included, in a build of its own
+# under AddressSanitizer and UndefinedBehaviorSanitizer (tests/CMakeLists.txt sets their options).
+sanitizer_tests() {
+  local asan_build="$top/build-asan"
+  cmake -S "$top" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVORN_SANITIZE=ON
+  cmake --build "$asan_build" -j "$(nproc)"
+  (cd "$asan_build" && ctest -j "$(nproc)" --output-on-failure --timeout 600)
+}
+
 case "$mode" in
   play)
     if [ -n "${DISPLAY:-}" ]; then
@@ -167,6 +182,8 @@ case "$mode" in
     build_game ON
     cd "$build"
     ctest -j "$(nproc)" --output-on-failure --timeout 600
+    sanitizer_tests
+    fuzz_readers
     ;;
   *)
     echo "usage: bash setup.sh play [setting lines...] | bash setup.sh run [setting lines...] | bash setup.sh test" >&2

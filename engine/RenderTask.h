@@ -76,6 +76,18 @@ public:
   // The head-up display over the finished picture.
   void DrawHeadUpDisplay();
 
+  // Hooks at a frame's start, end and reset that nothing calls; none has work to do.
+  void PrepareFrame();
+  void FinishFrame();
+  void ResetFrame();
+  // Swaps rows and columns of the 16 values.
+  static void TransposeMatrix(float matrix[16]);
+  // Fills wavePoints: a grid from -4.5 in steps of 0.2, its height a sine wave along x.
+  static void FillWavePoints();
+  // A 4 x 4 quad with the wall texture, flat at height 0.5 around (27, 15); texturing on unit 0
+  // ends off.
+  void DrawWallQuad();
+
   // Seconds left from the level's start to the clock's reading of this frame; the whole time counts
   // double while the flag is taken. The game in play is lost when none are left.
   void UpdateCountdown(bool bFlagTaken);
@@ -139,6 +151,10 @@ public:
 
   // First of the 256 glyph display lists, one per cell of the font's grid.
   static GLuint glyphListBase;
+
+  static constexpr int waveTableSize = 45;
+  // Nothing reads it.
+  static Vec3 wavePoints[waveTableSize][waveTableSize];
 
 private:
   // Checks the two shadow extensions; prints the line when either is missing.

@@ -87,20 +87,24 @@ void CSettingsManager::ParseSettingLine(std::string line)
 void CSettingsManager::LoadSettingsFile(std::string fileName)
 {
   std::ifstream file(fileName);
-  if (!file.is_open())
-    return;
+  if (file.is_open())
+    LoadSettingsStream(file);
+}
+
+void CSettingsManager::LoadSettingsStream(std::istream& stream)
+{
   char line[maxLineLength + 1];
-  while (!file.eof())
+  while (!stream.eof())
   {
-    file.getline(line, sizeof(line));
+    stream.getline(line, sizeof(line));
     // A read error (a directory opens like a file) never reaches the end of the stream.
-    if (file.bad())
+    if (stream.bad())
       return;
     // The buffer filled before the line end: the rest of the line is dropped.
-    if (file.fail() && !file.eof())
+    if (stream.fail() && !stream.eof())
     {
-      file.clear();
-      file.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      stream.clear();
+      stream.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     }
     ParseSettingLine(line);
   }

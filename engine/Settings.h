@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ios>
+#include <istream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -135,6 +136,8 @@ public:
   void ParseSettingLine(std::string line);
   // Applies each line of the file in order; a file that cannot be read is skipped silently.
   void LoadSettingsFile(std::string fileName);
+  // Applies each line of the stream in order, as LoadSettingsFile does for a file.
+  void LoadSettingsStream(std::istream& stream);
 
 private:
   void RegisterScreenSettings();

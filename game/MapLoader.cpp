@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
+#include "Assert.h"
 #include "Console.h"
 #include "Enemy.h"
 #include "Flag.h"
@@ -18,31 +20,27 @@ namespace
 const float wallHeight = 0.5f;
 const float wallRadius = 1.0f;
 
-// The bytes of a map file as a text read on a CR LF platform gives them: a CR right before an LF is
+// The bytes of a map as a text read on a CR LF platform gives them: a CR right before an LF is
 // dropped, any other CR stays. Past the end there is no byte.
 class CMapBytes
 {
 public:
-  explicit CMapBytes(std::FILE* fileIn) : file(fileIn) {}
-  ~CMapBytes() { std::fclose(file); }
-  CMapBytes(const CMapBytes&) = delete;
-  CMapBytes& operator=(const CMapBytes&) = delete;
+  CMapBytes(const unsigned char* bytes, std::size_t size) : bytes(bytes), size(size) {}
 
   int Next()
   {
-    const int c = std::getc(file);
-    if (c != '\r')
-      return c;
-    const int after = std::getc(file);
-    if (after == '\n')
-      return after;
-    if (after != EOF)
-      std::ungetc(after, file);
+    const int c = Raw();
+    if (c == '\r' && position < size && bytes[position] == '\n')
+      return Raw();
     return c;
   }
 
 private:
-  std::FILE* file;
+  int Raw() { return position < size ? bytes[position++] : EOF; }
+
+  const unsigned char* bytes;
+  std::size_t size;
+  std::size_t position = 0;
 };
 
 // What one load has placed so far that later cells depend on.
@@ -173,7 +171,17 @@ void CMapLoader::LoadMap(std::string path)
     PrintLine(("Loading Map " + path + " failed").c_str());
     std::exit(1);
   }
-  CMapBytes bytes(file);
+  // Every cell may be a CR LF pair; what lies past that is never read.
+  std::vector<unsigned char> bytes(2 * rowCount * bytesPerRow);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  LoadMapFromMemory(path, bytes.data(), bytes.size());
+}
+
+void CMapLoader::LoadMapFromMemory(const std::string& path, const unsigned char* bytes, std::size_t size)
+{
+  VORN_ASSERT(bytes != nullptr || size == 0, "LoadMapFromMemory given a size but no bytes");
+  CMapBytes cells(bytes, size);
   PrintLine(("Loading Map " + path).c_str());
   CWorld& world = CWorld::Instance();
   world.AddObject(new VOB("map.ground"));
@@ -182,5 +190,5 @@ void CMapLoader::LoadMap(std::string path)
   LoadState state;
   for (int row = 0; row < rowCount; ++row)
     for (int column = 0; column < bytesPerRow; ++column)
-      PlaceCell(state, bytes.Next(), column, row);
+      PlaceCell(state, cells.Next(), column, row);
 }

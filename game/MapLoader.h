@@ -1,6 +1,7 @@
 #ifndef VORN_MAPLOADER_H
 #define VORN_MAPLOADER_H
 
+#include <cstddef>
 #include <string>
 
 // Reads a map file, 64 rows of 64 cells and a line end, one character a world unit, and creates
@@ -17,6 +18,8 @@ public:
   // stamping the level start. A CR right before an LF is dropped; past the end of a short file the
   // cells are empty. A file that cannot be opened ends the process with exit code 1 after its line.
   void LoadMap(std::string path);
+  // Loads the bytes of a whole map file as LoadMap loads the file; path serves the console line.
+  void LoadMapFromMemory(const std::string& path, const unsigned char* bytes, std::size_t size);
 };
 
 #endif

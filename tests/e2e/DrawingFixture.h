@@ -131,6 +131,17 @@ protected:
     return bounds;
   }
 
+  // Each of the six coordinates within tolerance of the box's.
+  static void ExpectBounds(const Bounds& bounds, FeedbackVertex min, FeedbackVertex max, float tolerance = 1e-3f)
+  {
+    EXPECT_NEAR(bounds.min.x, min.x, tolerance);
+    EXPECT_NEAR(bounds.min.y, min.y, tolerance);
+    EXPECT_NEAR(bounds.min.z, min.z, tolerance);
+    EXPECT_NEAR(bounds.max.x, max.x, tolerance);
+    EXPECT_NEAR(bounds.max.y, max.y, tolerance);
+    EXPECT_NEAR(bounds.max.z, max.z, tolerance);
+  }
+
   static GLint GetInteger(GLenum name)
   {
     GLint value = 0;

@@ -64,6 +64,35 @@ int OverlayGlyph(int set, unsigned char code)
   return glyph >= 0 && glyph < 256 ? glyph : -1;
 }
 
+OverlayText PlainText(const std::string& text, int x, int y, int set)
+{
+  OverlayText overlay;
+  overlay.text = text;
+  overlay.x = x;
+  overlay.y = y;
+  overlay.set = set;
+  return overlay;
+}
+
+OverlayText LargeText(const std::string& text, int x, int y, float red, float green, float blue)
+{
+  OverlayText overlay = PlainText(text, x, y);
+  overlay.scaleX = 1.5f;
+  overlay.scaleY = 2.0f;
+  overlay.red = red;
+  overlay.green = green;
+  overlay.blue = blue;
+  return overlay;
+}
+
+const FontGlyphs& ProjectFont()
+{
+  static FontGlyphs font;
+  if (!font.IsLoaded())
+    font.Load(std::string(VORN_RUN_DIR) + "/Resources/Textures/font.tga");
+  return font;
+}
+
 bool GlyphVerdict::Matches() const
 {
   return matched >= cellMatchShare * checked;

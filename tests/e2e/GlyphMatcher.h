@@ -86,4 +86,12 @@ private:
 // The glyph that set draws for a character code, or -1 when the code has none there.
 int OverlayGlyph(int set, unsigned char code);
 
+// Text as the display prints its lines: unscaled and white.
+OverlayText PlainText(const std::string& text, int x, int y, int set = 0);
+// The title and the win and loss texts: 1.5 across, 2 up, in a colour.
+OverlayText LargeText(const std::string& text, int x, int y, float red, float green, float blue);
+
+// The font of the build's run folder, loaded at the first call.
+const FontGlyphs& ProjectFont();
+
 #endif

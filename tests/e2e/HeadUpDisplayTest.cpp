@@ -32,36 +32,6 @@ const int screenHeight = 600;
 const Rgb black{0, 0, 0};
 const std::uint32_t startTicks = 100000;
 
-OverlayText Text(const std::string& text, int x, int y, int set = 0)
-{
-  OverlayText overlay;
-  overlay.text = text;
-  overlay.x = x;
-  overlay.y = y;
-  overlay.set = set;
-  return overlay;
-}
-
-// The title and the win and loss texts: 1.5 across, 2 up, in a colour.
-OverlayText Large(const std::string& text, int x, int y, float red, float green, float blue)
-{
-  OverlayText overlay = Text(text, x, y);
-  overlay.scaleX = 1.5f;
-  overlay.scaleY = 2.0f;
-  overlay.red = red;
-  overlay.green = green;
-  overlay.blue = blue;
-  return overlay;
-}
-
-const FontGlyphs& ProjectFont()
-{
-  static FontGlyphs font;
-  if (!font.IsLoaded())
-    font.Load(std::string(VORN_RUN_DIR) + "/Resources/Textures/font.tga");
-  return font;
-}
-
 bool IsDark(const unsigned char* p)
 {
   return p[0] < 24 && p[1] < 24 && p[2] < 24;
@@ -185,7 +155,7 @@ TEST_F(HeadUpDisplayTest, SelectionMapShowsItsTitleInRedAndALevelDoesNot)
 {
   SetPlayer(2, 100);
   const ScreenImage selection = ShowFrame();
-  ExpectText(selection, Large("It's A Vorn!", 100, 500, 1.0f, 0.0f, 0.0f), black);
+  ExpectText(selection, LargeText("It's A Vorn!", 100, 500, 1.0f, 0.0f, 0.0f), black);
   // The backdrop's corners run clockwise, and culling is on.
   const Box backdrop{210, 168, 599, 311};
   EXPECT_EQ(CountDrawn(selection, backdrop), 0);
@@ -231,7 +201,7 @@ TEST_P(OutcomeTest, WinAndLossTextsFillTheirBoxAndNothingElse)
     EXPECT_EQ(CountDrawn(shot, region), 0);
     return;
   }
-  ExpectText(shot, Large(c.text, 300, 50, c.red, c.green, 0.0f), black);
+  ExpectText(shot, LargeText(c.text, 300, 50, c.red, c.green, 0.0f), black);
   const Box bounds = DrawnBounds(shot, region);
   EXPECT_GE(bounds.left, 300);
   EXPECT_LE(bounds.right, 492);
@@ -274,7 +244,7 @@ TEST_P(HelpPageTest, ElevenLinesStartBelowTheTitleAndTheOutcome)
   int y = c.firstY;
   for (const char* line : helpPageLines)
   {
-    ExpectText(shot, Text(line, 170, y));
+    ExpectText(shot, PlainText(line, 170, y));
     y -= 16;
   }
   // Past the text's right end the scene shows: the culled backdrop covers nothing.
@@ -291,13 +261,13 @@ TEST_F(HeadUpDisplayTest, FramesPerSecondShowOnlyWhileTheirToggleIsOn)
   // 12345 frames over the 100 s since the last update.
   task->frames = 12344;
   const ScreenImage shown = ShowFrame();
-  ExpectText(shown, Text("FPS: ", 0, 0), black);
-  ExpectText(shown, Text("123", 128, 0, 1), black);
+  ExpectText(shown, PlainText("FPS: ", 0, 0), black);
+  ExpectText(shown, PlainText("123", 128, 0, 1), black);
 
   World().FlipToggle(DisplayToggle::Fps);
   const ScreenImage hidden = ShowFrame();
   EXPECT_EQ(CountDrawn(hidden, {0, 584, 383, 599}), 0);
-  ExpectText(hidden, Text("60", 384, 0, 1), black);
+  ExpectText(hidden, PlainText("60", 384, 0, 1), black);
 }
 
 TEST_F(HeadUpDisplayTest, NoticeStandsTopLeftUntilItsTimeHasRunOut)
@@ -309,8 +279,8 @@ TEST_F(HeadUpDisplayTest, NoticeStandsTopLeftUntilItsTimeHasRunOut)
   {
     CClock::StepTicks(step);
     const ScreenImage shot = ShowFrame();
-    ExpectText(shot, Text("FPS", 0, 580), black);
-    ExpectText(shot, Text(": OFF", 164, 580), black);
+    ExpectText(shot, PlainText("FPS", 0, 580), black);
+    ExpectText(shot, PlainText(": OFF", 164, 580), black);
     const Box bounds = DrawnBounds(shot, noticeArea);
     EXPECT_GE(bounds.left, 0);
     EXPECT_LE(bounds.right, 250);
@@ -329,12 +299,12 @@ TEST_F(HeadUpDisplayTest, SeveralNoticesAreListedDownwardsInToggleOrder)
   World().FlipToggle(DisplayToggle::Fps);
   World().FlipToggle(DisplayToggle::SceneGraph);
   const ScreenImage shot = ShowFrame();
-  ExpectText(shot, Text("Scenegraph", 0, 580), black);
-  ExpectText(shot, Text(": ON", 164, 580), black);
-  ExpectText(shot, Text("FPS", 0, 564), black);
-  ExpectText(shot, Text(": OFF", 164, 564), black);
-  ExpectText(shot, Text("Pfade", 0, 548), black);
-  ExpectText(shot, Text(": ON", 164, 548), black);
+  ExpectText(shot, PlainText("Scenegraph", 0, 580), black);
+  ExpectText(shot, PlainText(": ON", 164, 580), black);
+  ExpectText(shot, PlainText("FPS", 0, 564), black);
+  ExpectText(shot, PlainText(": OFF", 164, 564), black);
+  ExpectText(shot, PlainText("Pfade", 0, 548), black);
+  ExpectText(shot, PlainText(": ON", 164, 548), black);
   EXPECT_EQ(CountDrawn(shot, {0, 53, 799, 500}), 0);
 }
 
@@ -373,7 +343,7 @@ TEST_P(PlayerLinesTest, WeaponNameStandsAboveTheHealth)
   if (c.weaponName.empty())
     EXPECT_EQ(CountDrawn(shot, {384, 568, 799, 583}), 0);
   else
-    ExpectText(shot, Text(c.weaponName, 630, 16), black);
+    ExpectText(shot, PlainText(c.weaponName, 630, 16), black);
   if (c.healthText.empty())
   {
     EXPECT_EQ(CountDrawn(shot, {430, 584, 799, 599}), 0);
@@ -381,8 +351,8 @@ TEST_P(PlayerLinesTest, WeaponNameStandsAboveTheHealth)
   }
   EXPECT_STREQ(task->healthText, c.healthText.c_str());
   // The value covers the label's trailing space.
-  ExpectText(shot, Text("Health:", 630, 0), black);
-  ExpectText(shot, Text(c.healthText, 728, 0), black);
+  ExpectText(shot, PlainText("Health:", 630, 0), black);
+  ExpectText(shot, PlainText(c.healthText, 728, 0), black);
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, PlayerLinesTest, ::testing::ValuesIn(playerCases),
@@ -393,7 +363,7 @@ TEST_F(HeadUpDisplayTest, RocketLauncherRunsPastTheRightEdge)
   World().SetLevel(1);
   SetPlayer(0, 100);
   const ScreenImage shot = ShowFrame();
-  const TextMatch match = ProjectFont().Match(shot, Text("Raketenwerfer", 630, 16), black);
+  const TextMatch match = ProjectFont().Match(shot, PlainText("Raketenwerfer", 630, 16), black);
   ASSERT_EQ(match.glyphs.size(), 13u);
   EXPECT_TRUE(match.Matches()) << match.Describe();
   // 630 + 12 x 14 = 798: of the last 'r' two columns are on the screen.
@@ -406,12 +376,12 @@ TEST_F(HeadUpDisplayTest, CountdownInTheNumberSetGoesBelowZeroAndLosesTheGame)
 {
   World().SetLevel(1);
   const ScreenImage start = ShowFrame();
-  ExpectText(start, Text("60", 384, 0, 1), black);
+  ExpectText(start, PlainText("60", 384, 0, 1), black);
   CClock::StepTicks(61000);
   const ScreenImage late = ShowFrame();
   // The minus of the number set is glyph 141.
-  ExpectText(late, Text("-1", 384, 0, 1), black);
-  ExpectText(late, Large("VERLOREN!", 300, 50, 1.0f, 0.0f, 0.0f), black);
+  ExpectText(late, PlainText("-1", 384, 0, 1), black);
+  ExpectText(late, LargeText("VERLOREN!", 300, 50, 1.0f, 0.0f, 0.0f), black);
 }
 
 // Unit 1 as the object drawing leaves it after the lit pass: textured with the shadow map and its
@@ -444,8 +414,8 @@ TEST_F(HeadUpDisplayTest, DisplayShowsWhateverTheShadowMapHoldsAndGivesUnitOneBa
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
   glActiveTexture(GL_TEXTURE0);
   const ScreenImage shot = Show();
-  ExpectText(shot, Large("It's A Vorn!", 100, 500, 1.0f, 0.0f, 0.0f), black);
-  ExpectText(shot, Text("LaserMG", 630, 16), black);
+  ExpectText(shot, LargeText("It's A Vorn!", 100, 500, 1.0f, 0.0f, 0.0f), black);
+  ExpectText(shot, PlainText("LaserMG", 630, 16), black);
 }
 
 class OverlayPrinterTest : public HeadUpDisplayTest
@@ -515,7 +485,7 @@ TEST_P(GlyphSkipTest, CodesWithoutAGlyphDrawNothingButKeepTheirAdvance)
   BeginPrinting();
   PrintOverlayText(300, 300, c.set, "%s", c.text.c_str());
   const ScreenImage shot = Show();
-  OverlayText expected = Text(c.text, 300, 300, c.set);
+  OverlayText expected = PlainText(c.text, 300, 300, c.set);
   ExpectText(shot, expected, black);
   int magenta = 0;
   for (int row = 0; row < screenHeight; ++row)
@@ -557,7 +527,7 @@ TEST_F(OverlayPrinterTest, TextIsCutAfter1023Characters)
   PrintOverlayText(-1020 * 14, 300, 0, "%s", text.c_str());
   const ScreenImage shot = Show();
   // D and E, characters 1023 and 1024, are gone.
-  ExpectText(shot, Text("ABC  ", 0, 300), black);
+  ExpectText(shot, PlainText("ABC  ", 0, 300), black);
 }
 
 TEST_F(OverlayPrinterTest, NumbersAreFormattedPrintfStyle)
@@ -565,8 +535,8 @@ TEST_F(OverlayPrinterTest, NumbersAreFormattedPrintfStyle)
   PrintOverlayText(200, 200, 1, "%d:%s", -17, "7");
   PrintOverlayTextScaled(200, 100, 0, 3.0f, 1.0f, "%s %d", "Vorn", 5);
   const ScreenImage shot = Show();
-  ExpectText(shot, Text("-17:7", 200, 200, 1), black);
-  OverlayText wide = Text("Vorn 5", 200, 100);
+  ExpectText(shot, PlainText("-17:7", 200, 200, 1), black);
+  OverlayText wide = PlainText("Vorn 5", 200, 100);
   wide.scaleX = 3.0f;
   ExpectText(shot, wide, black);
 }
@@ -614,18 +584,18 @@ TEST_F(OverlayPrinterTest, MatcherTellsWrongTextPlaceAndColourApart)
   PrintOverlayText(100, 300, 0, "%s", "EF");
   const ScreenImage shot = Show();
   const FontGlyphs& font = ProjectFont();
-  EXPECT_TRUE(font.Match(shot, Large("GEWONNEN!", 300, 50, 0, 1, 0), black).Matches());
-  EXPECT_TRUE(font.Match(shot, Large("GEWONNEN!", 300, 50, 0, 1, 0)).Matches()) << "background unknown";
-  EXPECT_TRUE(font.Match(shot, Text("EF", 100, 300)).Matches());
-  EXPECT_FALSE(font.Match(shot, Large("VERLOREN!", 300, 50, 0, 1, 0)).Matches());
-  EXPECT_FALSE(font.Match(shot, Large("GEWONNEN!", 300, 50, 1, 0, 0)).Matches()) << "red for green";
-  EXPECT_FALSE(font.Match(shot, Large("GEWONNEN!", 302, 50, 0, 1, 0)).Matches()) << "two pixels right";
-  EXPECT_FALSE(font.Match(shot, Large("GEWONNEN!", 300, 52, 0, 1, 0)).Matches()) << "two pixels up";
-  EXPECT_FALSE(font.Match(shot, Text("GEWONNEN!", 300, 50)).Matches()) << "unscaled";
+  EXPECT_TRUE(font.Match(shot, LargeText("GEWONNEN!", 300, 50, 0, 1, 0), black).Matches());
+  EXPECT_TRUE(font.Match(shot, LargeText("GEWONNEN!", 300, 50, 0, 1, 0)).Matches()) << "background unknown";
+  EXPECT_TRUE(font.Match(shot, PlainText("EF", 100, 300)).Matches());
+  EXPECT_FALSE(font.Match(shot, LargeText("VERLOREN!", 300, 50, 0, 1, 0)).Matches());
+  EXPECT_FALSE(font.Match(shot, LargeText("GEWONNEN!", 300, 50, 1, 0, 0)).Matches()) << "red for green";
+  EXPECT_FALSE(font.Match(shot, LargeText("GEWONNEN!", 302, 50, 0, 1, 0)).Matches()) << "two pixels right";
+  EXPECT_FALSE(font.Match(shot, LargeText("GEWONNEN!", 300, 52, 0, 1, 0)).Matches()) << "two pixels up";
+  EXPECT_FALSE(font.Match(shot, PlainText("GEWONNEN!", 300, 50)).Matches()) << "unscaled";
   // Over an unknown background only the model's own strokes are checked: E's foot could be the scene.
-  EXPECT_TRUE(font.Match(shot, Text("FF", 100, 300)).Matches());
-  EXPECT_FALSE(font.Match(shot, Text("FF", 100, 300), black).Matches());
-  EXPECT_FALSE(font.Match(shot, Text("EE", 100, 300)).Matches());
-  EXPECT_FALSE(font.Match(shot, Text("EF", 100, 300, 1)).Matches()) << "the bold set";
+  EXPECT_TRUE(font.Match(shot, PlainText("FF", 100, 300)).Matches());
+  EXPECT_FALSE(font.Match(shot, PlainText("FF", 100, 300), black).Matches());
+  EXPECT_FALSE(font.Match(shot, PlainText("EE", 100, 300)).Matches());
+  EXPECT_FALSE(font.Match(shot, PlainText("EF", 100, 300, 1)).Matches()) << "the bold set";
 }
 } // namespace

@@ -55,13 +55,7 @@ TEST_F(WaterDrawTest, WaterCoversTheFieldAtHalfAUnitFacingUp)
 {
   const std::vector<FeedbackPrimitive> drawn = CaptureWater(64, 64);
   ASSERT_EQ(drawn.size(), 16u * 32u);
-  const Bounds b = BoundsOf(drawn);
-  EXPECT_NEAR(b.min.x, 0.0f, 1e-3f);
-  EXPECT_NEAR(b.min.y, 0.0f, 1e-3f);
-  EXPECT_NEAR(b.max.x, 64.0f, 1e-3f);
-  EXPECT_NEAR(b.max.y, 64.0f, 1e-3f);
-  EXPECT_NEAR(b.min.z, 0.5f, 1e-3f);
-  EXPECT_NEAR(b.max.z, 0.5f, 1e-3f);
+  ExpectBounds(BoundsOf(drawn), {0.0f, 0.0f, 0.5f}, {64.0f, 64.0f, 0.5f});
   EXPECT_NEAR(Area(drawn), 64.0f * 64.0f, 0.5f);
   for (const FeedbackPrimitive& t : drawn)
     ASSERT_GT(TwiceArea(t), 0.0f);

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include <climits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,11 @@ TEST_F(SettingsFileTest, FileLinesApplyInOrderUpToTheEndOfTheFile)
     ResetVideoMode();
     WriteSettingsFile(c.text);
     ApplyStartupSettings({});
+    ExpectVideoMode(c.width, c.height, c.bpp);
+
+    ResetVideoMode();
+    std::istringstream inMemory(c.text);
+    Manager().LoadSettingsStream(inMemory);
     ExpectVideoMode(c.width, c.height, c.bpp);
   }
 }

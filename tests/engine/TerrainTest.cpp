@@ -255,6 +255,32 @@ TEST_F(TerrainTest, ReaderReportsAFolderItCannotReadAndLeavesWhatAShortFileDoesN
   EXPECT_EQ(task.GetTerrainHeight(10.0f, 10.0f), 0.0f);
 }
 
+// The buffer is longer than the length asked for, so a read past the length shows in its tail.
+TEST_F(TerrainTest, ReaderFillsNoMoreThanTheLengthFromShortEmptyOrLongFiles)
+{
+  struct ReadCase
+  {
+    const char* name;
+    std::string contents;
+    std::vector<unsigned char> buffer;
+  };
+  const ReadCase cases[] = {
+      {"empty file", "", {0x55, 0x55, 0x55, 0x55, 0x55, 0x55}},
+      {"short file", "\x01\x02", {1, 2, 0x55, 0x55, 0x55, 0x55}},
+      {"file of the length", "\x01\x02\x03\x04", {1, 2, 3, 4, 0x55, 0x55}},
+      {"long file", "\x01\x02\x03\x04\x05\x06\x07\x08", {1, 2, 3, 4, 0x55, 0x55}},
+  };
+  for (const ReadCase& c : cases)
+  {
+    WriteHeightmap("any.raw", c.contents);
+    std::vector<unsigned char> buffer(6, 0x55);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(ReadHeightmapFile(buffer.data(), 4, "any.raw")) << c.name;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
+    EXPECT_EQ(buffer, c.buffer) << c.name;
+  }
+}
+
 TEST_F(TerrainTest, CopyHeightsDividesEverySampleByTheDivisor)
 {
   std::vector<unsigned char> bytes(fullSize, 0);

@@ -225,6 +225,23 @@ TEST_F(MapLoaderTest, CrLfLineEndsGiveTheSameObjectsAndLinesAsLf)
   EXPECT_EQ(withLf.size(), 6u);
 }
 
+TEST_F(MapLoaderTest, BytesInMemoryLoadAsTheSameFile)
+{
+  const std::string text = MixedMap().Text("\r\n") + "ww";
+  Load(text);
+  const std::vector<Placed> fromFile = Cells();
+  const std::string fileOutput = output;
+  CWorld::DestroyInstance();
+  new CWorld;
+
+  testing::internal::CaptureStdout();
+  loader.LoadMapFromMemory(mapFile, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  output = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Cells(), fromFile);
+  EXPECT_EQ(output, fileOutput);
+  EXPECT_EQ(fromFile.size(), 6u);
+}
+
 TEST_F(MapLoaderTest, CrNotBeforeLfIsAnOrdinaryByte)
 {
   // A lone CR takes a cell of its own; CR CR LF leaves one CR as column 64, like a line end.

@@ -1,0 +1,11 @@
+#include <cstddef>
+#include <cstdint>
+
+#include "TGAReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+  TextureData texture;
+  ReadTgaFromMemory(&texture, "fuzz.tga", data, size);
+  return 0;
+}
