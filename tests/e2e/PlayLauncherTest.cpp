@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,7 +182,13 @@ protected:
     // Whatever the launcher leaves running once it has ended becomes the test's child, where it is
     // found, and killed after the test.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    ASSERT_EQ(symlink(VORN_RUN_DIR "/vornWin-strict", folder.FilePath("vornWin-strict").c_str()), 0);
+    // Under the sanitizers their runtime is preloaded into every test; the launcher's own tools (X
+    // server, xauth, ImageMagick) would report their leaks, so only the game gets it back.
+    const char* preload = std::getenv("LD_PRELOAD");
+    const std::string game = folder.FilePath("vornWin-strict");
+    WriteWholeFile(game, "#!/bin/sh\nLD_PRELOAD='" + std::string(preload ? preload : "") +
+                             "' exec " VORN_RUN_DIR "/vornWin-strict \"$@\"\n");
+    ASSERT_EQ(chmod(game.c_str(), 0755), 0);
   }
 
   void TearDown() override
@@ -194,12 +201,14 @@ protected:
     }
   }
 
-  GameProcess& Launch(GameProcess::Environment environment)
+  GameProcess& Launch(GameProcess::Environment environment, const std::vector<std::string>& settingLines = {})
   {
     launcher.reset();
     environment.push_back({"VORN_BUILD", folder.ScratchPath()});
-    launcher = std::make_unique<GameProcess>("/bin/bash", folder,
-                                             std::vector<std::string>{VORN_SOURCE_DIR "/setup.sh", "run"}, environment);
+    environment.push_back({"LD_PRELOAD", ""});
+    std::vector<std::string> arguments = {VORN_SOURCE_DIR "/setup.sh", "run"};
+    arguments.insert(arguments.end(), settingLines.begin(), settingLines.end());
+    launcher = std::make_unique<GameProcess>("/bin/bash", folder, arguments, environment);
     return *launcher;
   }
 
@@ -244,32 +253,56 @@ TEST_F(PlayLauncherTest, WithoutSoundOrScreenTheGameRunsOnAVirtualScreenAndAnInt
   EXPECT_EQ(FilesStartingWith(ShotsFolder(), ".shot-"), std::vector<std::string>());
 }
 
-struct NoDummyCase
+TEST_F(PlayLauncherTest, AnAudioDriverTheUserSetThatCannotOpenStillEndsTheGameWithExitCodeOne)
+{
+  GameProcess& game = Launch({{"SDL_AUDIODRIVER", "alsa"}});
+  ASSERT_TRUE(game.WaitForExit(startTimeoutMs)) << game.Stdout() << game.Stderr();
+  EXPECT_EQ(game.ExitCode(), 1) << game.Stdout() << game.Stderr();
+  const std::vector<std::string> lines = SplitLines(game.Stdout());
+  ASSERT_GE(lines.size(), 3u) << game.Stdout();
+  EXPECT_EQ(lines[0], noDisplayLine);
+  EXPECT_EQ(lines[2], "hello world");
+  EXPECT_EQ(game.Stdout().find("No sound device"), std::string::npos) << game.Stdout();
+  EXPECT_EQ(Names(RunningDescendants(getpid())), "");
+}
+
+// The game then looks for the server itself, which ends it, or under the sanitizers may hang it:
+// the launcher is stopped either way.
+TEST_F(PlayLauncherTest, ASoundServerTheMachineNamesKeepsTheDummyDriverOut)
+{
+  GameProcess& game = Launch({{"PULSE_SERVER", "unix:/nonexistent/pulse/native"}});
+  ASSERT_TRUE(game.WaitForOutput("hello world", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  EXPECT_EQ(game.Stdout().find("No sound device"), std::string::npos) << game.Stdout();
+  game.Signal(SIGINT);
+  ASSERT_TRUE(game.WaitForExit(stopTimeoutMs));
+  EXPECT_EQ(Names(RunningDescendants(getpid())), "");
+}
+
+struct ModeSizeCase
 {
   const char* name;
-  GameProcess::Environment environment;
+  std::string settingsFile;
+  std::vector<std::string> settingLines;
 };
 
-// The user's own driver, and a sound server the machine names, keep the dummy driver out: the game
-// then fails to open its audio device and ends as designed.
-TEST_F(PlayLauncherTest, AUserAudioDriverOrASoundServerKeepsTheDummyDriverOutAndTheGameEndsWithExitCodeOne)
+// SDL cannot open a mode larger than the screen ("No video mode large enough").
+TEST_F(PlayLauncherTest, TheVirtualScreenTakesTheModeSizeFromTheSettingsFileThenTheSettingLines)
 {
-  const NoDummyCase cases[] = {
-      {"SDL_AUDIODRIVER set to alsa", {{"SDL_AUDIODRIVER", "alsa"}}},
-      {"a PulseAudio server that does not answer", {{"PULSE_SERVER", "unix:/nonexistent/pulse/native"}}},
+  const ModeSizeCase cases[] = {
+      {"setting lines", "", {"screenX=1024", "screenY=768"}},
+      {"settings file with CR LF, then a setting line", "screenX=1024\r\nscreenY=600\r\n", {"screenY=768"}},
   };
-  for (const NoDummyCase& c : cases)
+  for (const ModeSizeCase& c : cases)
   {
     SCOPED_TRACE(c.name);
-    GameProcess& game = Launch(c.environment);
-    ASSERT_TRUE(game.WaitForExit(startTimeoutMs)) << game.Stdout() << game.Stderr();
-    EXPECT_EQ(game.ExitCode(), 1) << game.Stdout() << game.Stderr();
+    folder.WriteFile("settings.esf", c.settingsFile);
+    GameProcess& game = Launch({}, c.settingLines);
+    ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
     const std::vector<std::string> lines = SplitLines(game.Stdout());
-    ASSERT_GE(lines.size(), 3u) << game.Stdout();
-    EXPECT_EQ(lines[0], noDisplayLine);
-    EXPECT_EQ(lines[2], "hello world");
-    EXPECT_EQ(game.Stdout().find("No sound device"), std::string::npos) << game.Stdout();
-    EXPECT_EQ(Names(RunningDescendants(getpid())), "");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "No DISPLAY: the game runs on a virtual X server (Xvfb, 1024x768x24).");
+    game.Signal(SIGINT);
+    ASSERT_TRUE(game.WaitForExit(stopTimeoutMs));
   }
 }
 
