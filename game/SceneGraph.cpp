@@ -1,9 +1,11 @@
 #include "SceneGraph.h"
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Assert.h"
 #include "Console.h"
@@ -16,6 +18,32 @@ const float circleStep = 0.3926991f;
 
 // Offsets of a child's lowest corner from its parent's, in child sides, by quadrant 1 to 4.
 const float quadrantOffsets[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// The unit circle at the query's 16 angles, worked out once: the same float sums every time.
+struct UnitCircle
+{
+  float cosines[circlePointCount];
+  float sines[circlePointCount];
+
+  UnitCircle()
+  {
+    for (int i = 0; i < circlePointCount; ++i)
+    {
+      const float angle = static_cast<float>(i) * circleStep;
+      cosines[i] = std::cos(angle);
+      sines[i] = std::sin(angle);
+    }
+  }
+};
+
+const UnitCircle unitCircle;
+
+// Lists that no query holds at the moment.
+std::vector<std::unique_ptr<VOBList>>& SpareNeighbourLists()
+{
+  static std::vector<std::unique_ptr<VOBList>> spare;
+  return spare;
+}
 
 template <typename T>
 void PrintValue(const char* label, T value)
@@ -173,13 +201,19 @@ void CSceneGraphNode::RemoveObject(VOB* object)
 
 VOBList CSceneGraphNode::QueryNear(VOB* centre, float radius)
 {
+  VOBList found;
+  QueryNear(centre, radius, found);
+  return found;
+}
+
+void CSceneGraphNode::QueryNear(VOB* centre, float radius, VOBList& found)
+{
   float pointX[circlePointCount];
   float pointY[circlePointCount];
   for (int i = 0; i < circlePointCount; ++i)
   {
-    const float angle = static_cast<float>(i) * circleStep;
-    pointX[i] = ClampToField(centre->GetX() + radius * std::cos(angle));
-    pointY[i] = ClampToField(centre->GetY() + radius * std::sin(angle));
+    pointX[i] = ClampToField(centre->GetX() + radius * unitCircle.cosines[i]);
+    pointY[i] = ClampToField(centre->GetY() + radius * unitCircle.sines[i]);
   }
   CSceneGraphNode* reached = this;
   for (int i = 0; i < circlePointCount;)
@@ -195,9 +229,8 @@ VOBList CSceneGraphNode::QueryNear(VOB* centre, float radius)
       ++i;
     }
   }
-  VOBList found;
+  found.clear();
   reached->CollectObjects(found);
-  return found;
 }
 
 int CSceneGraphNode::CollectObjects(VOBList& list)
@@ -248,6 +281,24 @@ Vec3 CSceneGraphNode::GetCorner(int i) const
 {
   VORN_ASSERT(i >= 0 && i < 4, "corner index is 0 to 3");
   return corners[i];
+}
+
+CNeighbourList::CNeighbourList()
+{
+  std::vector<std::unique_ptr<VOBList>>& spare = SpareNeighbourLists();
+  if (spare.empty())
+  {
+    list = new VOBList;
+    return;
+  }
+  list = spare.back().release();
+  spare.pop_back();
+}
+
+CNeighbourList::~CNeighbourList()
+{
+  list->clear();
+  SpareNeighbourLists().emplace_back(list);
 }
 
 CSceneGraph::CSceneGraph() : root(new CSceneGraphNode)

@@ -54,6 +54,8 @@ public:
   // Every object of the smallest ancestor (or this node) that contains 16 points on the circle
   // around centre; a superset of the objects within radius. Ask it of the centre's own node.
   VOBList QueryNear(VOB* centre, float radius);
+  // The same answer written over found, whose storage is kept: for the per-pass queries.
+  void QueryNear(VOB* centre, float radius, VOBList& found);
   // Appends every object of this subtree to list; answers how many.
   int CollectObjects(VOBList& list);
   bool Contains(float x, float y) const;
@@ -81,6 +83,24 @@ private:
   VOBList objects;
   int depth;
   int quadrant;
+};
+
+// A list for a neighbour query that keeps its storage from query to query: borrowed for one walk
+// over the answer and emptied, dropping its references, when it goes. A walk may run another
+// query inside it; that one borrows a list of its own.
+class CNeighbourList
+{
+public:
+  CNeighbourList();
+  ~CNeighbourList();
+
+  CNeighbourList(const CNeighbourList&) = delete;
+  CNeighbourList& operator=(const CNeighbourList&) = delete;
+
+  VOBList& Get() { return *list; }
+
+private:
+  VOBList* list;
 };
 
 // The quadtree's owner. Deleting it only unregisters it: the tree and the references its nodes
