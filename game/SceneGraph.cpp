@@ -236,19 +236,20 @@ void CSceneGraphNode::QueryNear(VOB* centre, float radius, VOBList& found)
 int CSceneGraphNode::CollectObjects(VOBList& list)
 {
   if (type != NodeType::Branch)
-  {
-    list.insert(list.end(), objects.begin(), objects.end());
-    return static_cast<int>(objects.size());
-  }
+    return AppendOwnObjects(list);
   int count = 0;
+  // Most nodes of a big subtree are leaves, and most leaves are empty: they are handled here
+  // rather than by a call each.
   for (CSceneGraphNode* child : children)
-    count += child->CollectObjects(list);
+    count += child->type == NodeType::Branch ? child->CollectObjects(list) : child->AppendOwnObjects(list);
   return count;
 }
 
-bool CSceneGraphNode::Contains(float x, float y) const
+int CSceneGraphNode::AppendOwnObjects(VOBList& list) const
 {
-  return corners[0].x <= x && x <= corners[2].x && corners[0].y <= y && y <= corners[2].y;
+  if (!objects.empty())
+    list.insert(list.end(), objects.begin(), objects.end());
+  return static_cast<int>(objects.size());
 }
 
 bool CSceneGraphNode::ContainsObject(const CMMSmartPtr<VOB>& object) const

@@ -58,7 +58,11 @@ public:
   void QueryNear(VOB* centre, float radius, VOBList& found);
   // Appends every object of this subtree to list; answers how many.
   int CollectObjects(VOBList& list);
-  bool Contains(float x, float y) const;
+  // Both edges count. Asked for every committed move and every shot's test against a wall.
+  bool Contains(float x, float y) const
+  {
+    return corners[0].x <= x && x <= corners[2].x && corners[0].y <= y && y <= corners[2].y;
+  }
   bool ContainsObject(const CMMSmartPtr<VOB>& object) const;
   // Prints the subtree depth first and answers its object count; the root adds the total line.
   int Dump();
@@ -74,6 +78,8 @@ public:
 
 private:
   void SetSquare(float x, float y, float side);
+  // Appends this node's own objects; answers how many.
+  int AppendOwnObjects(VOBList& list) const;
 
   CSceneGraphNode* parent;
   CSceneGraphNode* children[4];
