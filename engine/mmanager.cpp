@@ -79,25 +79,17 @@ void IMMObject::PushFront(IMMObject*& head)
   head = this;
 }
 
-void IMMObject::IncRef()
+void IMMObject::Revive()
 {
-  ++referenceCount;
-  if (!bIsStatic && referenceCount == 1)
-  {
-    Unlink(deadListHead);
-    PushFront(liveListHead);
-  }
+  Unlink(deadListHead);
+  PushFront(liveListHead);
 }
 
-void IMMObject::DecRef()
+void IMMObject::Bury()
 {
-  --referenceCount;
-  if (!bIsStatic && referenceCount <= 0)
-  {
-    Unlink(liveListHead);
-    PushFront(deadListHead);
-    PrintLine("object died");
-  }
+  Unlink(liveListHead);
+  PushFront(deadListHead);
+  PrintLine("object died");
 }
 
 bool IMMObject::IsOnLiveList() const

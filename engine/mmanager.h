@@ -19,10 +19,19 @@ public:
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size);
 
-  // Takes a reference; the first brings a heap object back to the live list.
-  void IncRef();
+  // Takes a reference; the first brings a heap object back to the live list. Every smart pointer
+  // copy comes here, so the common case is written out where it is called.
+  void IncRef()
+  {
+    if (++referenceCount == 1 && !bIsStatic)
+      Revive();
+  }
   // Drops a reference; at 0 a heap object prints "object died" and waits on the dead list.
-  void DecRef();
+  void DecRef()
+  {
+    if (--referenceCount <= 0 && !bIsStatic)
+      Bury();
+  }
 
   // Deletes every dead object, including those that die while others are destroyed.
   static void SweepDeadObjects();
@@ -43,6 +52,8 @@ protected:
   IMMObject& operator=(const IMMObject&) = delete;
 
 private:
+  void Revive();
+  void Bury();
   void Unlink(IMMObject*& head);
   void PushFront(IMMObject*& head);
 

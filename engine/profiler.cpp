@@ -50,8 +50,11 @@ std::string IndentName(const std::string& name, int nestingDepth)
 }
 } // namespace
 
-CProfileScope::CProfileScope(const std::string& name)
-    : slotIndex(FindOrClaimSlot(name)), parentSlotIndex(lastOpenedSlot)
+CProfileScope::CProfileScope(const std::string& name) : CProfileScope(name.c_str())
+{
+}
+
+CProfileScope::CProfileScope(const char* name) : slotIndex(FindOrClaimSlot(name)), parentSlotIndex(lastOpenedSlot)
 {
   lastOpenedSlot = slotIndex;
   ProfileSlot& slot = samples[slotIndex];
@@ -83,7 +86,7 @@ float CProfileScope::NowSeconds()
 }
 
 // Counts the opening in the name's slot, claiming the lowest free slot for a new name.
-int CProfileScope::FindOrClaimSlot(const std::string& name)
+int CProfileScope::FindOrClaimSlot(const char* name)
 {
   int storeIndex = -1;
   for (int i = 0; i < MaxProfileSlots; ++i)

@@ -46,6 +46,8 @@ public:
 
   // Opens the section; fatal when the name is open already or when all slots hold other names.
   explicit CProfileScope(const std::string& name);
+  // The same for a name written in the code, which then needs no string made every pass.
+  explicit CProfileScope(const char* name);
   ~CProfileScope();
 
   CProfileScope(const CProfileScope&) = delete;
@@ -73,7 +75,7 @@ public:
   static float rootEndTime;
 
 private:
-  static int FindOrClaimSlot(const std::string& name);
+  static int FindOrClaimSlot(const char* name);
   static void ReportOneSlot(ProfileSlot& slot, float totalSeconds);
 
   int slotIndex;

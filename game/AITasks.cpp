@@ -28,14 +28,14 @@ bool IsWithinReach(const VMOB& enemy, const Flag& flag)
 
 void CEnemyAITask::Tick()
 {
-  const VMOBList enemies = CWorld::Instance().GetEnemies();
+  const CListSnapshot<VMOBList> enemies(enemyStorage, CWorld::Instance().ViewEnemies());
   const CMMSmartPtr<Flag> flag = Flag::FromWorld();
   std::uint32_t seed = static_cast<std::uint32_t>(CClock::GetCalendarSeconds());
   if (!flag.IsNull() && flag->IsTaken())
     flag->FollowCarrier();
 
   CProfileScope scope("Enemy Movement");
-  for (const CMMSmartPtr<VMOB>& enemy : enemies)
+  for (const CMMSmartPtr<VMOB>& enemy : enemies.Get())
   {
     if (enemy->IsPlayerNear())
     {
@@ -56,8 +56,8 @@ void CEnemyAITask::Tick()
 
 void CTowerAITask::Tick()
 {
-  const VOBList towers = CWorld::Instance().GetTowers();
-  for (const CMMSmartPtr<VOB>& tower : towers)
+  const CListSnapshot<VOBList> towers(towerStorage, CWorld::Instance().ViewTowers());
+  for (const CMMSmartPtr<VOB>& tower : towers.Get())
     if (tower->AimAtEnemy())
       tower->FireWeapon();
 }

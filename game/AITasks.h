@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Kernel.h"
+#include "WorldObject.h"
 
 // Decides once a pass what every enemy does: chase and shoot a near player, wander otherwise,
 // take the flag on reaching it and head for it while it is free. Without a flag the enemies only
@@ -15,6 +16,9 @@ public:
   bool Init() override { return true; }
   void Tick() override;
   void Shutdown() override {}
+
+private:
+  VMOBList enemyStorage;
 };
 
 // Lets every tower aim at an enemy within reach and fire.
@@ -25,6 +29,9 @@ public:
   bool Init() override { return true; }
   void Tick() override;
   void Shutdown() override {}
+
+private:
+  VOBList towerStorage;
 };
 
 #endif

@@ -16,7 +16,7 @@ const double radiusMargin = 1.1;
 // Only walls and enemies block, and never an object of the mover's own kind.
 bool CanBlock(const std::string& moverKind, const VOB& other)
 {
-  return (other.IsKind("map.wall") || other.IsKind("enemy")) && !other.IsKind(moverKind.c_str());
+  return (other.IsKind("map.wall") || other.IsKind("enemy")) && !other.IsKind(moverKind);
 }
 } // namespace
 
@@ -31,10 +31,11 @@ bool VOB::PlaceHull()
 bool VMOB::Move()
 {
   // Without a node nobody can be asked for neighbours, so the move goes through as the flag's does.
-  if (name != "flag" && node)
+  if (!IsKind("flag") && node)
   {
-    const VOBList candidates = node->QueryNear(this, candidateRadius);
-    for (const CMMSmartPtr<VOB>& candidate : candidates)
+    CNeighbourList candidates;
+    node->QueryNear(this, candidateRadius, candidates.Get());
+    for (const CMMSmartPtr<VOB>& candidate : candidates.Get())
     {
       if (Collide(candidate))
         return false;

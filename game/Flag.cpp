@@ -1,6 +1,6 @@
 #include "Flag.h"
 
-#include <sstream>
+#include <cstdio>
 
 #include "Assert.h"
 #include "Console.h"
@@ -29,9 +29,11 @@ void Flag::SetCarrier(VOB* carrierIn)
 void Flag::FollowCarrier()
 {
   VORN_ASSERT(bTaken && !carrier.IsNull(), "only a taken flag follows its carrier");
-  std::ostringstream line;
-  line << "FLAGCARRIER " << carrier->GetX() << " " << carrier->GetY();
-  PrintLine(line.str().c_str());
+  // The stream's default float format, without a stream: this runs several times a pass.
+  char line[64];
+  std::snprintf(line, sizeof(line), "FLAGCARRIER %g %g", static_cast<double>(carrier->GetX()),
+                static_cast<double>(carrier->GetY()));
+  PrintLine(line);
   nextPosition.x = carrier->GetX();
   nextPosition.y = carrier->GetY();
   Move();

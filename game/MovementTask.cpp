@@ -22,7 +22,7 @@ const EnemyDamageOfKind enemyDamages[] = {
 
 bool IsProjectile(const VMOB& object)
 {
-  return object.GetName().compare(0, 10, "projectile") == 0;
+  return object.IsKindOf("projectile");
 }
 } // namespace
 
@@ -36,21 +36,21 @@ int CMovementTask::EnemyDamage(const VMOB& shot)
 
 void CMovementTask::Tick()
 {
-  const VMOBList moving = CWorld::Instance().GetMovingObjects();
-  const VMOBList enemies = CWorld::Instance().GetEnemies();
+  const CListSnapshot<VMOBList> moving(movingStorage, CWorld::Instance().ViewMovingObjects());
+  const CListSnapshot<VMOBList> enemies(enemyStorage, CWorld::Instance().ViewEnemies());
   const CMMSmartPtr<VMOB> player = ObjectAs<VMOB>(CWorld::Instance().GetEntity(CWorld::playerSlot));
   // Checked before this pass's hits: a player who runs out now loses in the next pass.
   if (!player.IsNull() && player->GetHealth() < 1)
     CWorld::Instance().SetGameState(GameState::Lost);
 
   CProfileScope scope("Moving");
-  for (const CMMSmartPtr<VMOB>& object : moving)
+  for (const CMMSmartPtr<VMOB>& object : moving.Get())
   {
     if (IsProjectile(*object))
     {
       if (!player.IsNull())
         HitPlayer(player, object);
-      HitEnemies(enemies, object);
+      HitEnemies(enemies.Get(), object);
     }
     if (object->IsDead())
     {

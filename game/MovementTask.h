@@ -24,6 +24,9 @@ public:
 private:
   static void HitPlayer(const CMMSmartPtr<VMOB>& player, const CMMSmartPtr<VMOB>& shot);
   static void HitEnemies(const VMOBList& enemies, const CMMSmartPtr<VMOB>& shot);
+
+  VMOBList movingStorage;
+  VMOBList enemyStorage;
 };
 
 #endif

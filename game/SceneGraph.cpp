@@ -1,9 +1,11 @@
 #include "SceneGraph.h"
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Assert.h"
 #include "Console.h"
@@ -16,6 +18,32 @@ const float circleStep = 0.3926991f;
 
 // Offsets of a child's lowest corner from its parent's, in child sides, by quadrant 1 to 4.
 const float quadrantOffsets[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// The unit circle at the query's 16 angles, worked out once: the same float sums every time.
+struct UnitCircle
+{
+  float cosines[circlePointCount];
+  float sines[circlePointCount];
+
+  UnitCircle()
+  {
+    for (int i = 0; i < circlePointCount; ++i)
+    {
+      const float angle = static_cast<float>(i) * circleStep;
+      cosines[i] = std::cos(angle);
+      sines[i] = std::sin(angle);
+    }
+  }
+};
+
+const UnitCircle unitCircle;
+
+// Lists that no query holds at the moment.
+std::vector<std::unique_ptr<VOBList>>& SpareNeighbourLists()
+{
+  static std::vector<std::unique_ptr<VOBList>> spare;
+  return spare;
+}
 
 template <typename T>
 void PrintValue(const char* label, T value)
@@ -173,13 +201,19 @@ void CSceneGraphNode::RemoveObject(VOB* object)
 
 VOBList CSceneGraphNode::QueryNear(VOB* centre, float radius)
 {
+  VOBList found;
+  QueryNear(centre, radius, found);
+  return found;
+}
+
+void CSceneGraphNode::QueryNear(VOB* centre, float radius, VOBList& found)
+{
   float pointX[circlePointCount];
   float pointY[circlePointCount];
   for (int i = 0; i < circlePointCount; ++i)
   {
-    const float angle = static_cast<float>(i) * circleStep;
-    pointX[i] = ClampToField(centre->GetX() + radius * std::cos(angle));
-    pointY[i] = ClampToField(centre->GetY() + radius * std::sin(angle));
+    pointX[i] = ClampToField(centre->GetX() + radius * unitCircle.cosines[i]);
+    pointY[i] = ClampToField(centre->GetY() + radius * unitCircle.sines[i]);
   }
   CSceneGraphNode* reached = this;
   for (int i = 0; i < circlePointCount;)
@@ -195,27 +229,27 @@ VOBList CSceneGraphNode::QueryNear(VOB* centre, float radius)
       ++i;
     }
   }
-  VOBList found;
+  found.clear();
   reached->CollectObjects(found);
-  return found;
 }
 
 int CSceneGraphNode::CollectObjects(VOBList& list)
 {
   if (type != NodeType::Branch)
-  {
-    list.insert(list.end(), objects.begin(), objects.end());
-    return static_cast<int>(objects.size());
-  }
+    return AppendOwnObjects(list);
   int count = 0;
+  // Most nodes of a big subtree are leaves, and most leaves are empty: they are handled here
+  // rather than by a call each.
   for (CSceneGraphNode* child : children)
-    count += child->CollectObjects(list);
+    count += child->type == NodeType::Branch ? child->CollectObjects(list) : child->AppendOwnObjects(list);
   return count;
 }
 
-bool CSceneGraphNode::Contains(float x, float y) const
+int CSceneGraphNode::AppendOwnObjects(VOBList& list) const
 {
-  return corners[0].x <= x && x <= corners[2].x && corners[0].y <= y && y <= corners[2].y;
+  if (!objects.empty())
+    list.insert(list.end(), objects.begin(), objects.end());
+  return static_cast<int>(objects.size());
 }
 
 bool CSceneGraphNode::ContainsObject(const CMMSmartPtr<VOB>& object) const
@@ -248,6 +282,24 @@ Vec3 CSceneGraphNode::GetCorner(int i) const
 {
   VORN_ASSERT(i >= 0 && i < 4, "corner index is 0 to 3");
   return corners[i];
+}
+
+CNeighbourList::CNeighbourList()
+{
+  std::vector<std::unique_ptr<VOBList>>& spare = SpareNeighbourLists();
+  if (spare.empty())
+  {
+    list = new VOBList;
+    return;
+  }
+  list = spare.back().release();
+  spare.pop_back();
+}
+
+CNeighbourList::~CNeighbourList()
+{
+  list->clear();
+  SpareNeighbourLists().emplace_back(list);
 }
 
 CSceneGraph::CSceneGraph() : root(new CSceneGraphNode)

@@ -54,9 +54,15 @@ public:
   // Every object of the smallest ancestor (or this node) that contains 16 points on the circle
   // around centre; a superset of the objects within radius. Ask it of the centre's own node.
   VOBList QueryNear(VOB* centre, float radius);
+  // The same answer written over found, whose storage is kept: for the per-pass queries.
+  void QueryNear(VOB* centre, float radius, VOBList& found);
   // Appends every object of this subtree to list; answers how many.
   int CollectObjects(VOBList& list);
-  bool Contains(float x, float y) const;
+  // Both edges count. Asked for every committed move and every shot's test against a wall.
+  bool Contains(float x, float y) const
+  {
+    return corners[0].x <= x && x <= corners[2].x && corners[0].y <= y && y <= corners[2].y;
+  }
   bool ContainsObject(const CMMSmartPtr<VOB>& object) const;
   // Prints the subtree depth first and answers its object count; the root adds the total line.
   int Dump();
@@ -72,6 +78,8 @@ public:
 
 private:
   void SetSquare(float x, float y, float side);
+  // Appends this node's own objects; answers how many.
+  int AppendOwnObjects(VOBList& list) const;
 
   CSceneGraphNode* parent;
   CSceneGraphNode* children[4];
@@ -81,6 +89,24 @@ private:
   VOBList objects;
   int depth;
   int quadrant;
+};
+
+// A list for a neighbour query that keeps its storage from query to query: borrowed for one walk
+// over the answer and emptied, dropping its references, when it goes. A walk may run another
+// query inside it; that one borrows a list of its own.
+class CNeighbourList
+{
+public:
+  CNeighbourList();
+  ~CNeighbourList();
+
+  CNeighbourList(const CNeighbourList&) = delete;
+  CNeighbourList& operator=(const CNeighbourList&) = delete;
+
+  VOBList& Get() { return *list; }
+
+private:
+  VOBList* list;
 };
 
 // The quadtree's owner. Deleting it only unregisters it: the tree and the references its nodes

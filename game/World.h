@@ -6,6 +6,25 @@
 #include "Singleton.h"
 #include "WorldObject.h"
 
+// A copy of one of the world's lists, like the Get copies, made in storage that a task keeps from
+// pass to pass so that taking it allocates nothing. It holds its own references until it goes at the
+// end of the tick.
+template <typename List>
+class CListSnapshot
+{
+public:
+  CListSnapshot(List& storageIn, const List& source) : storage(storageIn) { storage = source; }
+  ~CListSnapshot() { storage.clear(); }
+
+  CListSnapshot(const CListSnapshot&) = delete;
+  CListSnapshot& operator=(const CListSnapshot&) = delete;
+
+  const List& Get() const { return storage; }
+
+private:
+  List& storage;
+};
+
 // Whether the game is being played, won or lost. GetGameState and SetGameState carry it as an int.
 namespace GameState
 {
@@ -69,6 +88,10 @@ public:
   VMOBList GetMovingObjects() const { return movingObjects; }
   VMOBList GetEnemies() const { return enemies; }
   VOBList GetTowers() const { return towers; }
+  // The lists themselves, for a task that copies them into a CListSnapshot.
+  const VMOBList& ViewMovingObjects() const { return movingObjects; }
+  const VMOBList& ViewEnemies() const { return enemies; }
+  const VOBList& ViewTowers() const { return towers; }
   // Empties the level before the next map: every enemy goes with a " DELETING " line, the towers
   // and the projectiles in flight go too, and only the player stays in the objects.
   void ClearLevel();

@@ -93,10 +93,11 @@ bool VOB::AimAtEnemy()
 {
   if (!node || !weapon)
     return false;
-  const VOBList candidates = node->QueryNear(this, aimQueryRadius);
-  for (const CMMSmartPtr<VOB>& candidate : candidates)
+  CNeighbourList candidates;
+  node->QueryNear(this, aimQueryRadius, candidates.Get());
+  for (const CMMSmartPtr<VOB>& candidate : candidates.Get())
   {
-    if (candidate->GetName() != "enemy" || DistanceXY(*this, *candidate) > weapon->GetRange())
+    if (!candidate->IsKind("enemy") || DistanceXY(*this, *candidate) > weapon->GetRange())
       continue;
     const float dx = candidate->GetX() - position.x;
     const float dy = candidate->GetY() - position.y;

@@ -2,6 +2,7 @@
 #define VORN_WORLDOBJECT_H
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,16 @@ public:
   virtual void DrawEffect() {}
 
   std::string GetName() const { return name; }
-  // The kind test of the hot paths, without copying the name.
-  bool IsKind(const char* kind) const { return name == kind; }
+  // The kind test of the hot paths, without copying the name. Written out here so that a literal
+  // kind's length is known where it is called and the test is a length check and a short compare.
+  bool IsKind(const char* kind) const
+  {
+    const std::size_t length = std::strlen(kind);
+    return name.size() == length && std::memcmp(name.data(), kind, length) == 0;
+  }
+  bool IsKind(const std::string& kind) const { return name == kind; }
+  // The kind name starts with family ("projectile" for every shot).
+  bool IsKindOf(const char* family) const { return name.compare(0, std::strlen(family), family) == 0; }
   float GetX() const { return position.x; }
   float GetY() const { return position.y; }
   float GetZ() const { return position.z; }

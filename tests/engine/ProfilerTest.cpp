@@ -141,6 +141,20 @@ TEST_F(ProfilerTest, NewNameTakesLowestFreeSlotAndKnownNameKeepsItsSlot)
   EXPECT_FALSE(CProfileScope::samples[3].bInUse);
 }
 
+TEST_F(ProfilerTest, NameWrittenInTheCodeAndTheSameNameAsAStringShareASlot)
+{
+  {
+    CProfileScope written("Kernel task loop");
+  }
+  {
+    CProfileScope made(std::string("Kernel task") + " loop");
+  }
+
+  EXPECT_EQ("Kernel task loop", CProfileScope::samples[0].name);
+  EXPECT_EQ(2, CProfileScope::samples[0].openCount);
+  EXPECT_FALSE(CProfileScope::samples[1].bInUse);
+}
+
 TEST_F(ProfilerTest, NestedScopesRecordDepthAndChargeOnlyTheirDirectParent)
 {
   {

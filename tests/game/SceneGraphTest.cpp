@@ -224,6 +224,49 @@ TEST_F(SceneGraphTest, QueryAnswersTheSmallestNodeHoldingTheWholeCircle)
             (std::vector<VOB*>{nearBorder.Get(), sameLeaf.Get(), middle.Get(), farCorner.Get()}));
 }
 
+TEST_F(SceneGraphTest, QueryIntoAListOverwritesWhatItHeldWithTheSameAnswer)
+{
+  const CMMSmartPtr<VOB> nearBorder = InsertAt(1, 10, "tower");
+  const CMMSmartPtr<VOB> farCorner = InsertAt(60, 60);
+  const CMMSmartPtr<VOB> middle = InsertAt(20, 20);
+  VOBList found = {farCorner, farCorner, farCorner, farCorner, farCorner};
+  const std::size_t capacity = found.capacity();
+
+  nearBorder->GetNode()->QueryNear(nearBorder.Get(), 7.0f, found);
+
+  EXPECT_EQ(Raw(found), Raw(nearBorder->GetNode()->QueryNear(nearBorder.Get(), 7.0f)));
+  EXPECT_EQ(Raw(found), (std::vector<VOB*>{nearBorder.Get(), middle.Get()}));
+  EXPECT_EQ(found.capacity(), capacity);
+  EXPECT_EQ(farCorner->GetReferenceCount(), 2);
+}
+
+TEST_F(SceneGraphTest, NeighbourListHoldsItsReferencesUntilItGoesAndNestedListsAreApart)
+{
+  const CMMSmartPtr<VOB> wall = InsertAt(10, 10);
+  VOBList* outerStorage = nullptr;
+  {
+    CNeighbourList outer;
+    outerStorage = &outer.Get();
+    wall->GetNode()->QueryNear(wall.Get(), 1.0f, outer.Get());
+    EXPECT_EQ(wall->GetReferenceCount(), 3);
+    {
+      CNeighbourList inner;
+      EXPECT_NE(&inner.Get(), &outer.Get());
+      EXPECT_TRUE(inner.Get().empty());
+      wall->GetNode()->QueryNear(wall.Get(), 1.0f, inner.Get());
+      EXPECT_EQ(wall->GetReferenceCount(), 4);
+    }
+    EXPECT_EQ(wall->GetReferenceCount(), 3);
+    EXPECT_EQ(Raw(outer.Get()), std::vector<VOB*>{wall.Get()});
+  }
+  EXPECT_EQ(wall->GetReferenceCount(), 2);
+  // The next query gets a list back that was used before, empty.
+  CNeighbourList again;
+  EXPECT_TRUE(again.Get().empty());
+  CNeighbourList second;
+  EXPECT_TRUE(&again.Get() == outerStorage || &second.Get() == outerStorage);
+}
+
 TEST_F(SceneGraphTest, CircleAboveTheFieldIsBroughtDownTo63)
 {
   // A circle reaching past 64 would need the root; brought to 63 it stays in the upper-right leaf.

@@ -81,6 +81,33 @@ TEST_F(WorldObjectTest, NewObjectStandsAt551FacingUpWithNothingAttached)
   EXPECT_EQ(enemy->GetObjectSize(), sizeof(VMOB));
 }
 
+TEST_F(WorldObjectTest, KindTestsMatchTheWholeNameOrItsFamily)
+{
+  struct Case
+  {
+    const char* kind;
+    const char* asked;
+    bool bKind;
+    bool bFamily;
+  };
+  const Case cases[] = {
+      {"projectile.lasermg", "projectile.lasermg", true, true},
+      {"projectile.lasermg", "projectile", false, true},
+      {"projectile", "projectile.rocket", false, false},
+      {"map.wall", "map.wal", false, true},
+      {"map.wal", "map.wall", false, false},
+      {"enemy", "Enemy", false, false},
+      {"", "", true, true},
+  };
+  for (const Case& c : cases)
+  {
+    const VOB object(c.kind);
+    EXPECT_EQ(object.IsKind(c.asked), c.bKind) << c.kind << " / " << c.asked;
+    EXPECT_EQ(object.IsKind(std::string(c.asked)), c.bKind) << c.kind << " / " << c.asked;
+    EXPECT_EQ(object.IsKindOf(c.asked), c.bFamily) << c.kind << " / " << c.asked;
+  }
+}
+
 TEST_F(WorldObjectTest, CommitMoveCopiesAllThreeCoordinates)
 {
   CMMSmartPtr<VOB> wall(new VOB("map.wall"));

@@ -153,6 +153,25 @@ TEST_F(WorldTest, CopiesHoldTheirOwnReferences)
   EXPECT_EQ(copy[0]->GetName(), "map.wall");
 }
 
+TEST_F(WorldTest, SnapshotHoldsItsReferencesUntilItGoesAndKeepsItsStorage)
+{
+  const CMMSmartPtr<VMOB> enemy = PlaceVmob("enemy", 3, 3);
+  World().AddEnemy(enemy);
+  VMOBList storage;
+  storage.reserve(8);
+  const VMOBList::value_type* block = storage.data();
+  {
+    const CListSnapshot<VMOBList> snapshot(storage, World().ViewEnemies());
+    World().RemoveEnemy(enemy);
+    ASSERT_EQ(snapshot.Get().size(), 1u);
+    EXPECT_EQ(snapshot.Get()[0].Get(), enemy.Get());
+    EXPECT_EQ(enemy->GetReferenceCount(), 2);
+  }
+  EXPECT_TRUE(storage.empty());
+  EXPECT_EQ(storage.data(), block);
+  EXPECT_EQ(enemy->GetReferenceCount(), 1);
+}
+
 TEST_F(WorldTest, EntitySlotHoldsOneReferenceAndReplacingItReleasesTheOldObject)
 {
   const CMMSmartPtr<VOB> first = PlaceVob("flag", 1, 1);
