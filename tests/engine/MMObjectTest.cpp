@@ -175,6 +175,7 @@ TEST_F(ObjectBaseTest, ReportWritesOneTemplateLinePerObjectWithAtMostItsFirstTen
       {"a blob of 20 bytes", []() { return new CMMDynamicBlob<unsigned char>(20); }, 24},
       {"a very large claim", []() { return new Sized(1u << 30); }, 1u << 30},
   };
+  std::string allLines;
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
@@ -196,6 +197,7 @@ TEST_F(ObjectBaseTest, ReportWritesOneTemplateLinePerObjectWithAtMostItsFirstTen
     const std::string line = std::string(expected) + "\n";
     ASSERT_GE(log.size(), line.size());
     EXPECT_EQ(log.substr(log.size() - line.size()), line);
+    allLines += line;
     EXPECT_EQ(console, std::string(expected) + "\n");
     EXPECT_EQ(destroyedCount, 1);
     testing::internal::CaptureStdout();
@@ -203,7 +205,7 @@ TEST_F(ObjectBaseTest, ReportWritesOneTemplateLinePerObjectWithAtMostItsFirstTen
     IMMObject::SweepDeadObjects();
     testing::internal::GetCapturedStdout();
   }
-  EXPECT_EQ(ReadLines("applog.txt").size(), std::size(cases));
+  EXPECT_EQ(ReadWholeFile("applog.txt"), allLines);
   CLog::DestroyInstance();
 }
 
