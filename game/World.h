@@ -69,6 +69,8 @@ public:
   VMOBList GetMovingObjects() const { return movingObjects; }
   VMOBList GetEnemies() const { return enemies; }
   VOBList GetTowers() const { return towers; }
+  // The same copy of the objects into a list the caller keeps, so that its room is reused.
+  void CopyObjectsInto(VOBList& copy) const { copy.assign(objects.begin(), objects.end()); }
   // Empties the level before the next map: every enemy goes with a " DELETING " line, the towers
   // and the projectiles in flight go too, and only the player stays in the objects.
   void ClearLevel();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Model.h"
@@ -37,7 +38,7 @@ public:
 
   std::string GetName() const { return name; }
   // The kind test of the hot paths, without copying the name.
-  bool IsKind(const char* kind) const { return name == kind; }
+  bool IsKind(std::string_view kind) const { return name == kind; }
   float GetX() const { return position.x; }
   float GetY() const { return position.y; }
   float GetZ() const { return position.z; }
