@@ -33,8 +33,9 @@ mkdir "$work/run"
 ln -s "$build/run/Resources" "$work/run/Resources"
 for variant in $variants; do ln -s "$build/run/vornWin-$variant" "$work/run/"; done
 
+# -noreset: a server that resets when its last client leaves has died here between two runs.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 server=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -66,14 +67,21 @@ wait_for_line() { # file text
   return 1
 }
 
+# A game that has ended stays a zombie until it is waited for.
+alive() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  [ "${state:0:1}" != Z ]
+}
+
 end_game() { # pid level output-file
   if [ "$2" != 0 ]; then press_until Escape "$3" "select.map"; fi
   # Released for a few frames first, or the game sees one long hold and no new press.
   for _ in 1 2 3; do
     sleep 1
-    kill -0 "$1" 2>/dev/null || break
+    alive "$1" || break
     press Escape
-    for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 50); do alive "$1" || break; sleep 0.1; done
   done
   kill -9 "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
@@ -99,7 +107,9 @@ for variant in $variants; do
     sleep "$settle"
     if [ "$use_perf" = 1 ]; then
       perf record -q -F 999 -p "$pid" -o "$work/perf-$name.data" -- sleep "$measure" >/dev/null 2>&1 || true
-      perf report -q -i "$work/perf-$name.data" --tid "$pid" --percentage relative --sort dso --stdio 2>/dev/null >"$work/dso-$name.txt" || true
+      # By thread and object: sorted by object alone, perf files an object under one thread only.
+      { echo "main $pid"; perf report -q -i "$work/perf-$name.data" --sort pid,dso --stdio 2>/dev/null; } \
+        >"$work/dso-$name.txt" || true
     else
       sleep "$measure"
     fi

@@ -90,20 +90,25 @@ def steady_passes(passes, level, settle_ns):
 
 
 def read_dso(path):
-    shares = {}
+    """The main thread's samples by shared object, in per cent of that thread's samples."""
     if not os.path.exists(path):
         return None
+    samples, main = {}, None
     with open(path) as f:
         for line in f:
             parts = line.split()
-            if len(parts) >= 2 and parts[0].endswith("%"):
+            if len(parts) == 2 and parts[0] == "main":
+                main = parts[1] + ":"
+            elif len(parts) >= 3 and parts[0].endswith("%") and main and parts[1].startswith(main):
                 group = "other"
+                dso = " ".join(parts[2:])
                 for name, test in DSO_GROUPS:
-                    if test(parts[1]):
+                    if test(dso):
                         group = name
                         break
-                shares[group] = shares.get(group, 0.0) + float(parts[0][:-1])
-    return shares
+                samples[group] = samples.get(group, 0.0) + float(parts[0][:-1])
+    total = sum(samples.values())
+    return {group: 100.0 * share / total for group, share in samples.items()} if total else None
 
 
 def ms(ns):
