@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "FrameRecord.h"
+#include "VideoTask.h"
 
 // The least a frame of the game can cost on this display: the window the video task opens, a clear,
 // the shadow map's depth read-back unless told "noreadback", and the swap. The frame benchmark
@@ -24,13 +25,7 @@ int main(int argc, char** argv)
   const bool bReadBack = !(argc > 2 && std::string(argv[2]) == "noreadback");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) == -1)
     return 1;
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
+  CVideoTask::RequestBuffers();
   if (!SDL_SetVideoMode(800, 600, 16, SDL_OPENGL | SDL_FULLSCREEN | SDL_ANYFORMAT))
   {
     std::fprintf(stderr, "%s\n", SDL_GetError());
