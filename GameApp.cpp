@@ -81,6 +81,7 @@ void CGameApp::RunGame(int argc, char** argv)
   CProfileLogHandler profileLogHandler;
   CProfileScope::outputHandler = &profileLogHandler;
 
+  CFrameRecord::phaseSource = [] { return CWorld::Instance().GetLevel(); };
   PrintLine("Starting Kernel Loop from VORN");
   CKernel::Instance().RunTaskLoop();
 
@@ -91,6 +92,7 @@ void CGameApp::RunGame(int argc, char** argv)
   CSettingsManager::DestroyInstance();
   CKernel::DestroyInstance();
   CProfileScope::outputHandler = nullptr;
+  CFrameRecord::phaseSource = nullptr;
 }
 
 int SDL_main(int argc, char** argv)

@@ -21,22 +21,32 @@ CKernel::~CKernel()
 
 int CKernel::RunTaskLoop()
 {
+  frameRecord = CFrameRecord::FromEnvironment();
   while (!runningTasks.empty())
     RunPass();
+  if (frameRecord)
+    frameRecord->Write();
+  frameRecord.reset();
   return 0;
 }
 
 void CKernel::RunPass()
 {
   CProfileScope passScope("Kernel task loop");
+  CFrameRecord* record = frameRecord.get();
+  if (record)
+    record->BeginPass();
   // The walk moves on before each Tick, so a task may mark others (or itself) safely; marked
   // tasks are skipped for the rest of the pass.
   for (TaskList::iterator it = runningTasks.begin(); it != runningTasks.end(); it = walkNext)
   {
     ITask* task = it->Get();
     walkNext = std::next(it);
-    if (!task->bRemoveRequested)
-      task->Tick();
+    if (task->bRemoveRequested)
+      continue;
+    task->Tick();
+    if (record)
+      record->EndTask(task->runPriority);
   }
   for (TaskList::iterator it = runningTasks.begin(); it != runningTasks.end(); it = walkNext)
   {
@@ -52,6 +62,8 @@ void CKernel::RunPass()
     walkCurrent = runningTasks.end();
   }
   IMMObject::SweepDeadObjects();
+  if (record)
+    record->EndPass(IMMObject::GetHeapBytes());
 }
 
 bool CKernel::InsertTask(CMMSmartPtr<ITask>& task)

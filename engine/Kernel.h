@@ -2,7 +2,9 @@
 #define VORN_KERNEL_H
 
 #include <list>
+#include <memory>
 
+#include "FrameRecord.h"
 #include "Singleton.h"
 #include "mmanager.h"
 
@@ -30,7 +32,8 @@ public:
   CKernel();
   virtual ~CKernel();
 
-  // Runs passes until no running task is left; returns 0.
+  // Runs passes until no running task is left; returns 0. With VORN_FRAME_LOG set it times every
+  // pass and Tick and writes the record to that file when the loop ends.
   int RunTaskLoop();
   // Inits the task and, if that succeeds, inserts it after every task of lower or equal priority.
   bool InsertTask(CMMSmartPtr<ITask>& task);
@@ -63,6 +66,7 @@ private:
   // when there is none. A task may pause any task, itself included, from inside those calls.
   TaskList::iterator walkNext;
   TaskList::iterator walkCurrent;
+  std::unique_ptr<CFrameRecord> frameRecord;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "RenderTask.h"
 
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include <GL/glut.h>
@@ -264,7 +265,7 @@ void DrawFlag(const ObjectDrawing& d)
 
 struct KindDrawer
 {
-  const char* kind;
+  std::string_view kind;
   void (*draw)(const ObjectDrawing&);
 };
 
@@ -284,9 +285,9 @@ const KindDrawer kindDrawers[] = {{"map.ground", DrawGround},
 void CRenderTask::DrawObjects(bool drawGround)
 {
   CWorld& world = CWorld::Instance();
-  const VOBList objects = world.GetObjects();
+  world.CopyObjectsInto(drawnObjects);
   const CMMSmartPtr<VOB> player = world.GetEntity(CWorld::playerSlot);
-  for (const CMMSmartPtr<VOB>& object : objects)
+  for (const CMMSmartPtr<VOB>& object : drawnObjects)
   {
     for (const KindDrawer& drawer : kindDrawers)
     {
@@ -297,6 +298,8 @@ void CRenderTask::DrawObjects(bool drawGround)
       }
     }
   }
+  // The references go now, as a copy's would, so the pass's sweep still finds the dead.
+  drawnObjects.clear();
 }
 
 void CRenderTask::DrawNodeOutlines(CSceneGraphNode* node)

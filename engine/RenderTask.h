@@ -10,9 +10,9 @@
 #include "RenderVariant.h"
 #include "TGAReader.h"
 #include "Vector.h"
+#include "WorldObject.h"
 
 class CSceneGraphNode;
-class VOB;
 
 // One quad of the terrain mesh: its corners counter-clockwise seen from above, and its normal.
 struct TerrainQuad
@@ -127,6 +127,8 @@ public:
   // The light's depth image of the last shadow pass, shadowMapSize squared; zero until a shadow pass
   // fills it, and never filled in the shadowless variant.
   std::vector<float> depthReadback;
+  // The objects of one drawing pass, empty between passes; kept for its room.
+  std::vector<CMMSmartPtr<VOB>> drawnObjects;
   const RenderVariant variant;
   // False while no window with a GL context is open: the task then draws nothing.
   bool bHasGLContext = false;

@@ -21,6 +21,17 @@ bool CVideoTask::Init()
     CLog::Instance().WriteMessage(LogToClient, LogMsgSubsystemInitFailed, "Video", SDL_GetError());
     return false;
   }
+  RequestBuffers();
+  if (!SDL_SetVideoMode(modeWidth, modeHeight, modeBPP, SDL_OPENGL | SDL_FULLSCREEN | SDL_ANYFORMAT))
+  {
+    CLog::Instance().WriteMessage(LogToClient, LogMsgVideoModeFailed, modeWidth, modeHeight, modeBPP, SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void CVideoTask::RequestBuffers()
+{
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -28,12 +39,6 @@ bool CVideoTask::Init()
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
-  if (!SDL_SetVideoMode(modeWidth, modeHeight, modeBPP, SDL_OPENGL | SDL_FULLSCREEN | SDL_ANYFORMAT))
-  {
-    CLog::Instance().WriteMessage(LogToClient, LogMsgVideoModeFailed, modeWidth, modeHeight, modeBPP, SDL_GetError());
-    return false;
-  }
-  return true;
 }
 
 void CVideoTask::Tick()

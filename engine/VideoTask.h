@@ -18,6 +18,10 @@ public:
   void Shutdown() override;
   std::uint32_t GetObjectSize() override { return sizeof(CVideoTask); }
 
+  // Asks SDL for the window's buffers: 8 bits a colour with alpha, 16-bit depth, double buffering and
+  // a stencil bit. Before the window opens.
+  static void RequestBuffers();
+
   static int modeWidth;
   static int modeHeight;
   static int modeBPP;

@@ -252,30 +252,31 @@ void CModel::BlendCorners(const ModelFrame& cur, const ModelFrame& nxt, float bl
   const ModelFrame& base = FrameAt(0);
   const bool bTextured = !base.texCoords.empty();
   VORN_ASSERT(CountWithin(cur.triangleCount, base.triangles.size()), "triangleCount beyond frame 0's triangles");
-  lastCorners.clear();
+  // Every pass of every frame blends every model: one bound per call, and the corners written in place.
+  const std::size_t vertexBound =
+      std::min({cur.vertices.size(), nxt.vertices.size(), cur.normals.size(), nxt.normals.size()});
+  const std::size_t cornerCount = cur.triangleCount > 0 ? 3 * static_cast<std::size_t>(cur.triangleCount) : 0;
+  lastCorners.resize(cornerCount);
+  ModelCorner* corner = lastCorners.data();
   for (int i = 0; i < cur.triangleCount; ++i)
   {
     const ModelTriangle& triangle = base.triangles[i];
-    for (int j = 0; j < 3; ++j)
+    for (int j = 0; j < 3; ++j, ++corner)
     {
       const std::int32_t v = triangle.vertexIndices[j];
-      VORN_ASSERT(IndexBelow(v, cur.vertices.size()) && IndexBelow(v, nxt.vertices.size()) &&
-                      IndexBelow(v, cur.normals.size()) && IndexBelow(v, nxt.normals.size()),
-                  "triangle names a vertex a frame does not hold");
-      ModelCorner corner;
-      corner.normal = Lerp(cur.normals[v], nxt.normals[v], blend);
-      corner.position = Lerp(cur.vertices[v], nxt.vertices[v], blend);
-      corner.bHasTexCoord = bTextured;
-      corner.s = 0.0f;
-      corner.t = 0.0f;
+      VORN_ASSERT(IndexBelow(v, vertexBound), "triangle names a vertex a frame does not hold");
+      corner->normal = Lerp(cur.normals[v], nxt.normals[v], blend);
+      corner->position = Lerp(cur.vertices[v], nxt.vertices[v], blend);
+      corner->bHasTexCoord = bTextured;
+      corner->s = 0.0f;
+      corner->t = 0.0f;
       if (bTextured)
       {
         const std::int32_t c = triangle.texCoordIndices[j];
         VORN_ASSERT(IndexBelow(c, base.texCoords.size()), "triangle names a texture coordinate frame 0 lacks");
-        corner.s = static_cast<float>(base.texCoords[c].s);
-        corner.t = static_cast<float>(base.texCoords[c].t);
+        corner->s = static_cast<float>(base.texCoords[c].s);
+        corner->t = static_cast<float>(base.texCoords[c].t);
       }
-      lastCorners.push_back(corner);
     }
   }
 }

@@ -124,6 +124,16 @@ TEST_F(ObjectDrawingTest, ExplosionsUnknownKindsAndTheGroundWithoutGroundDrawNot
   EXPECT_TRUE(CaptureObjects(false).empty());
 }
 
+// The drawing walks its own list of the objects; once done it holds none of them, so an object
+// that the world lets go during a pass is still swept at the pass's end.
+TEST_F(ObjectDrawingTest, DrawingKeepsNoReferenceToTheObjectsOnceDone)
+{
+  const CMMSmartPtr<VOB> wall = AddObject("map.wall");
+  const std::int32_t before = wall->GetReferenceCount();
+  EXPECT_FALSE(CaptureObjects().empty());
+  EXPECT_EQ(wall->GetReferenceCount(), before);
+}
+
 struct FacingCase
 {
   const char* name;
