@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Model.h"
@@ -44,7 +45,7 @@ public:
     const std::size_t length = std::strlen(kind);
     return name.size() == length && std::memcmp(name.data(), kind, length) == 0;
   }
-  bool IsKind(const std::string& kind) const { return name == kind; }
+  bool IsKind(std::string_view kind) const { return name == kind; }
   // The kind name starts with family ("projectile" for every shot).
   bool IsKindOf(const char* family) const { return name.compare(0, std::strlen(family), family) == 0; }
   float GetX() const { return position.x; }
