@@ -285,9 +285,11 @@ const KindDrawer kindDrawers[] = {{"map.ground", DrawGround},
 void CRenderTask::DrawObjects(bool drawGround)
 {
   CWorld& world = CWorld::Instance();
-  world.CopyObjectsInto(drawnObjects);
+  // Held until the drawing ends, then let go, as a copy's references would be, so the pass's
+  // sweep still finds the dead.
+  const CListSnapshot<VOBList> drawn(drawnObjects, world.ViewObjects());
   const CMMSmartPtr<VOB> player = world.GetEntity(CWorld::playerSlot);
-  for (const CMMSmartPtr<VOB>& object : drawnObjects)
+  for (const CMMSmartPtr<VOB>& object : drawn.Get())
   {
     for (const KindDrawer& drawer : kindDrawers)
     {
@@ -298,8 +300,6 @@ void CRenderTask::DrawObjects(bool drawGround)
       }
     }
   }
-  // The references go now, as a copy's would, so the pass's sweep still finds the dead.
-  drawnObjects.clear();
 }
 
 void CRenderTask::DrawNodeOutlines(CSceneGraphNode* node)

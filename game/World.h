@@ -89,11 +89,10 @@ public:
   VMOBList GetEnemies() const { return enemies; }
   VOBList GetTowers() const { return towers; }
   // The lists themselves, for a task that copies them into a CListSnapshot.
+  const VOBList& ViewObjects() const { return objects; }
   const VMOBList& ViewMovingObjects() const { return movingObjects; }
   const VMOBList& ViewEnemies() const { return enemies; }
   const VOBList& ViewTowers() const { return towers; }
-  // The same copy of the objects into a list the caller keeps, so that its room is reused.
-  void CopyObjectsInto(VOBList& copy) const { copy.assign(objects.begin(), objects.end()); }
   // Empties the level before the next map: every enemy goes with a " DELETING " line, the towers
   // and the projectiles in flight go too, and only the player stays in the objects.
   void ClearLevel();
