@@ -262,15 +262,22 @@ GameProcess::GameProcess(const std::string& program, const RunFolder& folder, co
                          const Environment& environment)
     : stdoutPath(folder.ScratchPath() + "/stdout.txt"), stderrPath(folder.ScratchPath() + "/stderr.txt")
 {
+  // Emptied before the fork: a run before this one in the same folder must not answer a wait.
+  const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const pid_t parent = getpid();
   pid = fork();
   if (pid != 0)
+  {
+    close(out);
+    close(err);
     return;
+  }
   DieWithParent(parent, SIGKILL);
   if (chdir(folder.Path().c_str()) != 0)
     _exit(126);
-  dup2(open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-  dup2(open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+  dup2(out, STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
   unsetenv("DISPLAY");
   unsetenv("SDL_AUDIODRIVER");
   for (const auto& variable : environment)
