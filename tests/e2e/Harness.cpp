@@ -9,6 +9,8 @@
 #include <thread>
 
 #include <GL/freeglut.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -185,15 +187,38 @@ GLWindow::~GLWindow()
   SDL_Quit();
 }
 
+// Read straight from the server: an ImageMagick capture takes long enough under load to miss a
+// notice that shows for 2.5 s.
 ScreenImage CaptureScreen(const std::string& display, int width, int height)
 {
   ScreenImage image;
-  const std::string raw = RunOnDisplay(display, "import -window root -depth 8 rgb:-");
-  if (raw.size() != static_cast<size_t>(width) * height * 3)
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection)
     return image;
-  image.width = width;
-  image.height = height;
-  image.rgb.assign(raw.begin(), raw.end());
+  const Window root = DefaultRootWindow(connection);
+  XWindowAttributes attributes;
+  XImage* shot = nullptr;
+  if (XGetWindowAttributes(connection, root, &attributes) && attributes.width >= width &&
+      attributes.height >= height)
+    shot = XGetImage(connection, root, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (shot && shot->red_mask && shot->green_mask && shot->blue_mask)
+  {
+    image.width = width;
+    image.height = height;
+    image.rgb.resize(static_cast<size_t>(width) * height * 3);
+    unsigned char* out = image.rgb.data();
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+      {
+        const unsigned long pixel = XGetPixel(shot, x, y);
+        *out++ = static_cast<unsigned char>((pixel & shot->red_mask) >> __builtin_ctzl(shot->red_mask));
+        *out++ = static_cast<unsigned char>((pixel & shot->green_mask) >> __builtin_ctzl(shot->green_mask));
+        *out++ = static_cast<unsigned char>((pixel & shot->blue_mask) >> __builtin_ctzl(shot->blue_mask));
+      }
+  }
+  if (shot)
+    XDestroyImage(shot);
+  XCloseDisplay(connection);
   return image;
 }
 
