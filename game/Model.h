@@ -114,7 +114,6 @@ public:
 
   Vec3 boxMin;
   Vec3 boxMax;
-  ConvexHull hull;
   double radius;
   double height;
   bool bLoaded;
@@ -131,6 +130,8 @@ public:
   float frameDuration;
   std::vector<ModelFrame*> frames;
   std::vector<ModelAnimation> animations;
+  // Last: it is large, and the fields above are read for every object drawn.
+  ConvexHull hull;
 
 private:
   int UsableFrameCount() const;
