@@ -66,6 +66,7 @@ int NextFrameIndex(int currentFrame, int endFrame)
 
 std::vector<Vec3> CModel::blendedNormals;
 std::vector<Vec3> CModel::blendedPositions;
+std::size_t CModel::blendedCount = 0;
 const ModelFrame* CModel::lastBase = nullptr;
 std::int32_t CModel::lastTriangleCount = 0;
 std::vector<ModelCorner> CModel::lastCorners;
@@ -258,8 +259,13 @@ void CModel::BlendCorners(const ModelFrame& cur, const ModelFrame& nxt, float bl
   // Every pass of every frame blends every model: one bound per call, and the vertices written in place.
   const std::size_t vertexBound =
       std::min({cur.vertices.size(), nxt.vertices.size(), cur.normals.size(), nxt.normals.size()});
-  blendedNormals.resize(vertexBound);
-  blendedPositions.resize(vertexBound);
+  // The buffers only grow: a wall after a player must not fill them anew.
+  if (blendedPositions.size() < vertexBound)
+  {
+    blendedNormals.resize(vertexBound);
+    blendedPositions.resize(vertexBound);
+  }
+  blendedCount = vertexBound;
   for (std::size_t v = 0; v < vertexBound; ++v)
   {
     blendedNormals[v] = Lerp(cur.normals[v], nxt.normals[v], blend);
@@ -283,7 +289,7 @@ void CModel::DrawCorners(int glPrimitive, float w) const
   lastW = w;
   const ModelFrame& base = *lastBase;
   const bool bTextured = !base.texCoords.empty();
-  const std::size_t vertexBound = blendedPositions.size();
+  const std::size_t vertexBound = blendedCount;
   glBegin(static_cast<GLenum>(glPrimitive));
   for (int i = 0; i < lastTriangleCount; ++i)
   {

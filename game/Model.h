@@ -147,6 +147,7 @@ private:
   // once per file and no frame allocates. A vertex is blended once, however many corners share it.
   static std::vector<Vec3> blendedNormals;
   static std::vector<Vec3> blendedPositions;
+  static std::size_t blendedCount;
   // What the last drawing drew: frame 0 of its model and the current frame's triangle count.
   static const ModelFrame* lastBase;
   static std::int32_t lastTriangleCount;
