@@ -287,26 +287,31 @@ void CModel::DrawCorners(int glPrimitive, float w) const
 {
   lastPrimitive = glPrimitive;
   lastW = w;
-  const ModelFrame& base = *lastBase;
-  const bool bTextured = !base.texCoords.empty();
+  // Held in locals: every GL call could change any global as far as the compiler knows, and the
+  // loop would read the buffers' addresses again for every corner.
+  const ModelTriangle* const triangles = lastBase->triangles.data();
+  const ModelTexCoord* const texCoords = lastBase->texCoords.data();
+  const std::size_t texCoordCount = lastBase->texCoords.size();
+  const Vec3* const normals = blendedNormals.data();
+  const Vec3* const positions = blendedPositions.data();
   const std::size_t vertexBound = blendedCount;
+  const int triangleCount = lastTriangleCount;
   glBegin(static_cast<GLenum>(glPrimitive));
-  for (int i = 0; i < lastTriangleCount; ++i)
+  for (int i = 0; i < triangleCount; ++i)
   {
-    const ModelTriangle& triangle = base.triangles[i];
+    const ModelTriangle& triangle = triangles[i];
     for (int j = 0; j < 3; ++j)
     {
       const std::int32_t v = triangle.vertexIndices[j];
       VORN_ASSERT(IndexBelow(v, vertexBound), "triangle names a vertex a frame does not hold");
-      glNormal3fv(&blendedNormals[v].x);
-      if (bTextured)
+      glNormal3fv(&normals[v].x);
+      if (texCoordCount > 0)
       {
         const std::int32_t c = triangle.texCoordIndices[j];
-        VORN_ASSERT(IndexBelow(c, base.texCoords.size()), "triangle names a texture coordinate frame 0 lacks");
-        glTexCoord2f(static_cast<float>(base.texCoords[c].s), static_cast<float>(base.texCoords[c].t));
+        VORN_ASSERT(IndexBelow(c, texCoordCount), "triangle names a texture coordinate frame 0 lacks");
+        glTexCoord2f(static_cast<float>(texCoords[c].s), static_cast<float>(texCoords[c].t));
       }
-      const Vec3& position = blendedPositions[v];
-      glVertex4f(position.x, position.y, position.z, w);
+      glVertex4f(positions[v].x, positions[v].y, positions[v].z, w);
     }
   }
   glEnd();
