@@ -263,6 +263,17 @@ void DrawFlag(const ObjectDrawing& d)
   glPopMatrix();
 }
 
+// Objects lie far apart in memory, and each one drawn waits for its kind, position and model: the
+// next one's are fetched while this one draws.
+void PrefetchForDrawing(VOB& object)
+{
+  const char* const start = reinterpret_cast<const char*>(&object);
+  __builtin_prefetch(start);
+  __builtin_prefetch(start + 64);
+  __builtin_prefetch(object.GetModel());
+  __builtin_prefetch(reinterpret_cast<const char*>(object.GetModel()) + 64);
+}
+
 struct KindDrawer
 {
   std::string_view kind;
@@ -289,8 +300,12 @@ void CRenderTask::DrawObjects(bool drawGround)
   // sweep still finds the dead.
   const CListSnapshot<VOBList> drawn(drawnObjects, world.ViewObjects());
   const CMMSmartPtr<VOB> player = world.GetEntity(CWorld::playerSlot);
-  for (const CMMSmartPtr<VOB>& object : drawn.Get())
+  const VOBList& objects = drawn.Get();
+  for (std::size_t i = 0; i < objects.size(); ++i)
   {
+    const CMMSmartPtr<VOB>& object = objects[i];
+    if (i + 1 < objects.size())
+      PrefetchForDrawing(*objects[i + 1]);
     for (const KindDrawer& drawer : kindDrawers)
     {
       if (object->IsKind(drawer.kind))

@@ -64,6 +64,11 @@ int NextFrameIndex(int currentFrame, int endFrame)
 }
 } // namespace
 
+std::vector<Vec3> CModel::blendedNormals;
+std::vector<Vec3> CModel::blendedPositions;
+std::size_t CModel::blendedCount = 0;
+const ModelFrame* CModel::lastBase = nullptr;
+std::int32_t CModel::lastTriangleCount = 0;
 std::vector<ModelCorner> CModel::lastCorners;
 std::int32_t CModel::lastPrimitive = -1;
 float CModel::lastW = 0.0f;
@@ -250,40 +255,30 @@ const ModelFrame& CModel::FrameAt(int index) const
 void CModel::BlendCorners(const ModelFrame& cur, const ModelFrame& nxt, float blend)
 {
   const ModelFrame& base = FrameAt(0);
-  const bool bTextured = !base.texCoords.empty();
   VORN_ASSERT(CountWithin(cur.triangleCount, base.triangles.size()), "triangleCount beyond frame 0's triangles");
-  // Every pass of every frame blends every model: one bound per call, and the corners written in place.
+  // Every pass of every frame blends every model: one bound per call, and the vertices written in place.
   const std::size_t vertexBound =
       std::min({cur.vertices.size(), nxt.vertices.size(), cur.normals.size(), nxt.normals.size()});
-  const std::size_t cornerCount = cur.triangleCount > 0 ? 3 * static_cast<std::size_t>(cur.triangleCount) : 0;
-  lastCorners.resize(cornerCount);
-  ModelCorner* corner = lastCorners.data();
-  for (int i = 0; i < cur.triangleCount; ++i)
+  // The buffers only grow: a wall after a player must not fill them anew.
+  if (blendedPositions.size() < vertexBound)
   {
-    const ModelTriangle& triangle = base.triangles[i];
-    for (int j = 0; j < 3; ++j, ++corner)
-    {
-      const std::int32_t v = triangle.vertexIndices[j];
-      VORN_ASSERT(IndexBelow(v, vertexBound), "triangle names a vertex a frame does not hold");
-      corner->normal = Lerp(cur.normals[v], nxt.normals[v], blend);
-      corner->position = Lerp(cur.vertices[v], nxt.vertices[v], blend);
-      corner->bHasTexCoord = bTextured;
-      corner->s = 0.0f;
-      corner->t = 0.0f;
-      if (bTextured)
-      {
-        const std::int32_t c = triangle.texCoordIndices[j];
-        VORN_ASSERT(IndexBelow(c, base.texCoords.size()), "triangle names a texture coordinate frame 0 lacks");
-        corner->s = static_cast<float>(base.texCoords[c].s);
-        corner->t = static_cast<float>(base.texCoords[c].t);
-      }
-    }
+    blendedNormals.resize(vertexBound);
+    blendedPositions.resize(vertexBound);
   }
+  blendedCount = vertexBound;
+  for (std::size_t v = 0; v < vertexBound; ++v)
+  {
+    blendedNormals[v] = Lerp(cur.normals[v], nxt.normals[v], blend);
+    blendedPositions[v] = Lerp(cur.vertices[v], nxt.vertices[v], blend);
+  }
+  lastBase = &base;
+  lastTriangleCount = std::max(cur.triangleCount, 0);
 }
 
 void CModel::ClearLastDrawing()
 {
-  lastCorners.clear();
+  lastBase = nullptr;
+  lastTriangleCount = 0;
   lastPrimitive = -1;
   lastW = 0.0f;
 }
@@ -292,13 +287,57 @@ void CModel::DrawCorners(int glPrimitive, float w) const
 {
   lastPrimitive = glPrimitive;
   lastW = w;
+  // Held in locals: every GL call could change any global as far as the compiler knows, and the
+  // loop would read the buffers' addresses again for every corner.
+  const ModelTriangle* const triangles = lastBase->triangles.data();
+  const ModelTexCoord* const texCoords = lastBase->texCoords.data();
+  const std::size_t texCoordCount = lastBase->texCoords.size();
+  const Vec3* const normals = blendedNormals.data();
+  const Vec3* const positions = blendedPositions.data();
+  const std::size_t vertexBound = blendedCount;
+  const int triangleCount = lastTriangleCount;
   glBegin(static_cast<GLenum>(glPrimitive));
-  for (const ModelCorner& corner : lastCorners)
+  for (int i = 0; i < triangleCount; ++i)
   {
-    glNormal3f(corner.normal.x, corner.normal.y, corner.normal.z);
-    if (corner.bHasTexCoord)
-      glTexCoord2f(corner.s, corner.t);
-    glVertex4f(corner.position.x, corner.position.y, corner.position.z, w);
+    const ModelTriangle& triangle = triangles[i];
+    for (int j = 0; j < 3; ++j)
+    {
+      const std::int32_t v = triangle.vertexIndices[j];
+      VORN_ASSERT(IndexBelow(v, vertexBound), "triangle names a vertex a frame does not hold");
+      glNormal3fv(&normals[v].x);
+      if (texCoordCount > 0)
+      {
+        const std::int32_t c = triangle.texCoordIndices[j];
+        VORN_ASSERT(IndexBelow(c, texCoordCount), "triangle names a texture coordinate frame 0 lacks");
+        glTexCoord2f(static_cast<float>(texCoords[c].s), static_cast<float>(texCoords[c].t));
+      }
+      glVertex4f(positions[v].x, positions[v].y, positions[v].z, w);
+    }
   }
   glEnd();
+}
+
+const std::vector<ModelCorner>& CModel::GetLastCorners()
+{
+  lastCorners.clear();
+  if (!lastBase)
+    return lastCorners;
+  const ModelFrame& base = *lastBase;
+  const bool bTextured = !base.texCoords.empty();
+  for (int i = 0; i < lastTriangleCount; ++i)
+  {
+    const ModelTriangle& triangle = base.triangles[i];
+    for (int j = 0; j < 3; ++j)
+    {
+      const std::int32_t v = triangle.vertexIndices[j];
+      ModelCorner corner;
+      corner.normal = blendedNormals[v];
+      corner.position = blendedPositions[v];
+      corner.bHasTexCoord = bTextured;
+      corner.s = bTextured ? static_cast<float>(base.texCoords[triangle.texCoordIndices[j]].s) : 0.0f;
+      corner.t = bTextured ? static_cast<float>(base.texCoords[triangle.texCoordIndices[j]].t) : 0.0f;
+      lastCorners.push_back(corner);
+    }
+  }
+  return lastCorners;
 }

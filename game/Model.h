@@ -104,8 +104,9 @@ public:
   double GetHeight() const { return height; }
   ConvexHull* GetHull() { return &hull; }
 
-  // The corners the last Render or RenderStatic of any model drew, in drawing order.
-  static const std::vector<ModelCorner>& GetLastCorners() { return lastCorners; }
+  // The corners the last Render or RenderStatic of any model drew, in drawing order; made on request
+  // from that model's frame 0, which must still be there.
+  static const std::vector<ModelCorner>& GetLastCorners();
   // The OpenGL primitive of that drawing, -1 when it drew no corners.
   static std::int32_t GetLastPrimitive() { return lastPrimitive; }
   // The w that every vertex of that drawing carried, 0 when it drew no corners.
@@ -113,7 +114,6 @@ public:
 
   Vec3 boxMin;
   Vec3 boxMax;
-  ConvexHull hull;
   double radius;
   double height;
   bool bLoaded;
@@ -130,6 +130,8 @@ public:
   float frameDuration;
   std::vector<ModelFrame*> frames;
   std::vector<ModelAnimation> animations;
+  // Last: it is large, and the fields above are read for every object drawn.
+  ConvexHull hull;
 
 private:
   int UsableFrameCount() const;
@@ -141,8 +143,14 @@ private:
   void DrawCorners(int glPrimitive, float w) const;
   static void ClearLastDrawing();
 
-  // Scratch buffer of the last drawing, shared by every model so that the vertex data stays once
-  // per file and no frame allocates.
+  // The blended vertices of the last drawing, shared by every model so that the vertex data stays
+  // once per file and no frame allocates. A vertex is blended once, however many corners share it.
+  static std::vector<Vec3> blendedNormals;
+  static std::vector<Vec3> blendedPositions;
+  static std::size_t blendedCount;
+  // What the last drawing drew: frame 0 of its model and the current frame's triangle count.
+  static const ModelFrame* lastBase;
+  static std::int32_t lastTriangleCount;
   static std::vector<ModelCorner> lastCorners;
   static std::int32_t lastPrimitive;
   static float lastW;

@@ -44,10 +44,11 @@ bool CModelManager::ProvideModel(CModel* target, const char* fileName)
       BuildWallModel(&model);
     else
       reader.Read(&model, fileName);
+    // Once per file: every copy has the same frame 0 and divisor, so the same box and hull.
+    model.ComputeBoundingBox();
     entry = cache.emplace(fileName, model).first;
   }
   *target = entry->second;
-  target->ComputeBoundingBox();
   return true;
 }
 

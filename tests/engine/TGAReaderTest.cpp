@@ -332,3 +332,45 @@ TEST(TGAReaderTest, TypeReadersTakeTheFileAfterItsFirstTwelveBytesAndLeaveItOpen
   }
 }
 } // namespace
+
+// Files larger than the reader's read-ahead block, with packets across the block's edges, read from
+// the texture folder as from memory: whole, and cut short anywhere near an edge.
+TEST(TGAReaderTest, LargeFilesReadFromTheFolderAsFromMemory)
+{
+  Bytes packets;
+  for (int k = 0; packets.size() < 200000; ++k)
+  {
+    // Alternating one raw packet of 3 pixels and one run, so that the block edges fall everywhere.
+    packets.insert(packets.end(), {0x02, static_cast<unsigned char>(k), 1, 2, 3, 4, 5, 6, 7, 8});
+    packets.insert(packets.end(), {0x85, static_cast<unsigned char>(k * 7), 9, 10});
+  }
+  const int pixelsPerPair = 3 + 6;
+  const int pairs = static_cast<int>(packets.size() / 14);
+  const Bytes files[] = {Tga::File(Tga::runLength, pixelsPerPair, pairs, 24, packets),
+                         Tga::File(Tga::uncompressed, 300, 300, 32, Repeated({1, 2, 3, 4, 5}, 300 * 300 * 4 / 5))};
+  ScopedWorkDir dir;
+  ASSERT_EQ(mkdir("Resources", 0755), 0);
+  ASSERT_EQ(mkdir("Resources/Textures", 0755), 0);
+  for (const Bytes& file : files)
+  {
+    for (std::size_t cut : {file.size(), std::size_t{65535}, std::size_t{65536}, std::size_t{65537},
+                            std::size_t{131080}, file.size() - 1})
+    {
+      SCOPED_TRACE(cut);
+      const Bytes bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+      TextureData fromMemory;
+      const ReadOutcome expected = ReadBytes(fromMemory, bytes);
+      WriteWholeFile("Resources/Textures/test.tga", Tga::AsString(bytes));
+      TextureData fromFile;
+      testing::internal::CaptureStdout();
+      const bool bRead = ReadTgaFile(&fromFile, "test.tga");
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.output);
+      ASSERT_EQ(bRead, expected.bRead);
+      EXPECT_EQ(bRead, cut == file.size());
+      if (bRead)
+      {
+        EXPECT_EQ(PixelBytes(fromFile), PixelBytes(fromMemory));
+      }
+    }
+  }
+}
