@@ -10,6 +10,8 @@
 # VORN_SOAK_BUILD names the build folder (build by default), VORN_SOAK_VARIANT the variant (strict);
 # VORN_SOAK_TREND=report prints the memory trend without judging it, for runs too short to tell the
 # allocator's and Mesa's steps from a leak.
+# VORN_SOAK_WRAPPER prefixes the game's command (for example "heaptrack -o /tmp/soak"), and
+# VORN_SOAK_KEYS names a file that gets every input sent, with its second since the start.
 set -euo pipefail
 
 seconds=${1:?usage: bash tests/soak/run.sh SECONDS [SEED]}
@@ -56,7 +58,8 @@ start_server() {
 start_game() {
   mkdir "$scratch/run"
   cp -r "$build/run/Resources" "$scratch/run/Resources"
-  (cd "$scratch/run" && SDL_AUDIODRIVER=dummy exec "$program" >"$scratch/stdout.txt" 2>"$scratch/stderr.txt") &
+  # shellcheck disable=SC2086 # the wrapper is a command line of its own
+  (cd "$scratch/run" && SDL_AUDIODRIVER=dummy exec ${VORN_SOAK_WRAPPER:-} "$program" >"$scratch/stdout.txt" 2>"$scratch/stderr.txt") &
   game_pid=$!
   wait_for_count "Starting Kernel Loop from VORN" 1 60000 || fail "the game did not start"
 }
@@ -75,14 +78,20 @@ wait_for_count() {
   done
 }
 
+note_input() {
+  [ -z "${VORN_SOAK_KEYS:-}" ] || echo "$(($(now_ms) / 1000 - start_s)) $*" >>"$VORN_SOAK_KEYS"
+}
+
 # The game polls the keys once a frame, so every key and button is held for 150 to 300 ms.
 hold_key() {
+  note_input key "$1"
   xdotool keydown "$1"
   sleep "0.$((150 + RANDOM % 151))"
   xdotool keyup "$1"
 }
 
 hold_button() {
+  note_input button "$1"
   xdotool mousedown "$1"
   sleep "0.$((150 + RANDOM % 151))"
   xdotool mouseup "$1"
@@ -95,7 +104,7 @@ random_action() {
   local toggles=(F1 F2 F3 F4 F5 F6 F7 F8 p y m)
   case $((RANDOM % 10)) in
     0 | 1 | 2) hold_key "${walk[RANDOM % ${#walk[@]}]}" ;;
-    3) xdotool mousemove $((RANDOM % 800)) $((RANDOM % 600)) ;;
+    3) note_input move && xdotool mousemove $((RANDOM % 800)) $((RANDOM % 600)) ;;
     4) hold_key space ;;
     5) hold_button 1 ;;
     6) hold_key Tab ;;
@@ -120,6 +129,7 @@ change_level() {
   local key=$1 what=$2 before started took
   before=$(count_of "LEVEL CHANGE")
   started=$(now_ms)
+  note_input level "$key"
   xdotool keydown "$key"
   wait_for_count "LEVEL CHANGE" $((before + 1)) $((level_change_limit_ms + 1000)) || true
   xdotool keyup "$key"
@@ -130,7 +140,19 @@ change_level() {
   [ $took -le $level_change_limit_ms ] || fail "$what took $took ms"
 }
 
-rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$game_pid/status"; }
+# Under a wrapper the game is a descendant of the started process.
+game_process() {
+  local queue=("$game_pid") pid
+  while [ ${#queue[@]} -gt 0 ]; do
+    pid=${queue[0]}
+    queue=("${queue[@]:1}")
+    [ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$program")" ] && echo "$pid" && return
+    queue+=($(pgrep -P "$pid" || true))
+  done
+  return 1
+}
+
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$(game_process)/status"; }
 
 samples_t=()
 samples_kb=()
