@@ -3,7 +3,7 @@
 #   bash tests/soak/run.sh SECONDS [SEED]
 # It walks, fires every weapon, plants towers, flips the toggles and visits the levels (keys 5 to 8),
 # leaving each level with one Escape once its "LEVEL CHANGE" has appeared. The resident memory is
-# sampled right after each return to the selection map; after the first minute those samples must
+# sampled a second after each return to the selection map; after the first minute those samples must
 # stop climbing (see check_trend). Each level key's time to "LEVEL CHANGE" is reported, and only one
 # past 10 s fails.
 # At the end Escape, Escape must quit with exit code 0.
@@ -97,11 +97,31 @@ hold_button() {
   xdotool mouseup "$1"
 }
 
+toggles=(F1 F2 F3 F4 F5 F6 F7 F8 p y m)
+declare -A flipped=()
+
+# Mesa's memory for a frame depends on what is drawn, so every level is left with the toggles as
+# the game starts them; the hold is fixed, so that the seed's sequence stays the one it was.
+reset_toggles() {
+  local key
+  for key in "${!flipped[@]}"; do
+    note_input key "$key"
+    xdotool keydown "$key"
+    sleep 0.2
+    xdotool keyup "$key"
+  done
+  flipped=()
+}
+
+flip_toggle() {
+  hold_key "$1"
+  if [ -n "${flipped[$1]:-}" ]; then unset "flipped[$1]"; else flipped[$1]=1; fi
+}
+
 # One random thing a player does; never a level key or Escape.
 random_action() {
   local walk=(Up Down Left Right w a s d)
   local camera=(1 2 Prior Next minus o plus i 9 c)
-  local toggles=(F1 F2 F3 F4 F5 F6 F7 F8 p y m)
   case $((RANDOM % 10)) in
     0 | 1 | 2) hold_key "${walk[RANDOM % ${#walk[@]}]}" ;;
     3) note_input move && xdotool mousemove $((RANDOM % 800)) $((RANDOM % 600)) ;;
@@ -109,7 +129,7 @@ random_action() {
     5) hold_button 1 ;;
     6) hold_key Tab ;;
     7) if [ $((RANDOM % 3)) -eq 0 ]; then hold_key z; else hold_button 3; fi ;;
-    8) hold_key "${toggles[RANDOM % ${#toggles[@]}]}" ;;
+    8) flip_toggle "${toggles[RANDOM % ${#toggles[@]}]}" ;;
     9) hold_key "${camera[RANDOM % ${#camera[@]}]}" ;;
   esac
 }
@@ -161,6 +181,8 @@ back_to_selection() {
   built=$(count_of "LVL LOAD LVL 0")
   change_level Escape "Escape"
   wait_for_count "LVL LOAD LVL 0" $((built + 1)) 60000 || fail "the selection map's terrain was not built"
+  # The old level is freed at the end of that frame and its pages handed back in the next one.
+  sleep 1
   local t=$(($(now_ms) / 1000 - start_s)) kb
   kb=$(rss_kb)
   samples_t+=("$t")
@@ -226,6 +248,7 @@ while [ $(($(now_ms) / 1000)) -lt $end_s ]; do
   level=$((1 + RANDOM % 4))
   change_level $((level + 4)) "key $((level + 4))"
   play_for $((3000 + RANDOM % 12000))
+  reset_toggles
   back_to_selection
 done
 quit_from_selection
