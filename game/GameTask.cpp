@@ -1,5 +1,7 @@
 #include "GameTask.h"
 
+#include <malloc.h>
+
 #include <GL/gl.h>
 
 #include "Console.h"
@@ -20,7 +22,7 @@ const char* TestTask::MapFileOfLevel(int level)
   return (level >= 0 && level < levelCount) ? mapFiles[level] : nullptr;
 }
 
-TestTask::TestTask() : currentLevel(0)
+TestTask::TestTask() : currentLevel(0), bFreedPagesPending(false)
 {
 }
 
@@ -44,6 +46,10 @@ void TestTask::Tick()
 {
   CProfileScope scope("Game Task");
   glClear(GL_COLOR_BUFFER_BIT);
+  // glibc keeps a busy level's freed pages resident below what is still in use; give them back.
+  if (bFreedPagesPending)
+    malloc_trim(0);
+  bFreedPagesPending = false;
   CWorld& world = CWorld::Instance();
   if (currentLevel != 0 && world.GetEnemyCount() == 0)
     world.SetGameState(GameState::Won);
@@ -54,6 +60,7 @@ void TestTask::Tick()
 void TestTask::ChangeLevel(int level)
 {
   currentLevel = level;
+  bFreedPagesPending = true;
   PrintLine("LEVEL CHANGE");
   CSceneGraph::Instance().ReleaseTree();
   CSceneGraph::DestroyInstance();

@@ -20,8 +20,9 @@ public:
   std::uint32_t GetObjectSize() override { return sizeof(TestTask); }
   // Loads the selection map, the sounds and the music, and fills the scene graph. Always true.
   bool Init() override;
-  // Clears the colour buffer, runs the win test on the level loaded last, then loads the level the
-  // world asks for when it differs.
+  // Clears the colour buffer, hands the pages freed by the last level change back to the system,
+  // runs the win test on the level loaded last, then loads the level the world asks for when it
+  // differs.
   void Tick() override;
   void Shutdown() override {}
 
@@ -36,6 +37,8 @@ private:
 
   CMapLoader mapLoader;
   int currentLevel;
+  // Set by a level change; the old level's objects are freed at the end of that pass.
+  bool bFreedPagesPending;
 };
 
 #endif

@@ -1,7 +1,11 @@
 #include "GameTask.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -37,6 +41,31 @@ std::string UnsplitDump(int objects)
   if (output.size() >= total.size() && output.compare(output.size() - total.size(), total.size(), total) == 0)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "no \"" << total << "\" at the end of:\n" << output;
+}
+
+long ResidentKb()
+{
+  std::ifstream statm("/proc/self/statm");
+  long sizePages = 0;
+  long residentPages = 0;
+  statm >> sizePages >> residentPages;
+  return residentPages * 4;
+}
+
+// What a busy level leaves behind: 64 MB of small blocks written, and all freed but every 64th,
+// which holds the free space between them away from the top of the heap, so glibc keeps it resident.
+std::vector<std::unique_ptr<char[]>> FreeABusyLevelBetweenPins()
+{
+  std::vector<std::unique_ptr<char[]>> blocks(16384);
+  for (std::unique_ptr<char[]>& block : blocks)
+  {
+    block.reset(new char[4096]);
+    std::fill_n(block.get(), 4096, '\x5a');
+  }
+  std::vector<std::unique_ptr<char[]>> pins;
+  for (std::size_t i = 0; i < blocks.size(); i += 64)
+    pins.push_back(std::move(blocks[i]));
+  return pins;
 }
 
 // The game task on its own, on the real sound manager with the dummy audio device, in a folder
@@ -259,5 +288,21 @@ TEST_F(GameTaskTest, LevelBeyondTheFourLoadsNoMapAndKeepsOnlyThePlayer)
   EXPECT_EQ(output.substr(0, 13), "LEVEL CHANGE\n");
   EXPECT_TRUE(EndsWithTotal(output, 1));
   EXPECT_EQ(task.GetCurrentLevel(), 7);
+}
+
+TEST_F(GameTaskTest, TheTickAfterALevelChangeHandsTheFreedPagesBackAndOtherTicksDoNot)
+{
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own pages";
+#endif
+  StartOnEmptySelectionMap();
+  const std::vector<std::unique_ptr<char[]>> pins = FreeABusyLevelBetweenPins();
+  const long freed = ResidentKb();
+  Tick();
+  EXPECT_GT(ResidentKb(), freed - 16 * 1024) << "a tick without a level change leaves the allocator alone";
+
+  ChangeTo(1, MapText().Set(20, 20, 's'));
+  Tick();
+  EXPECT_LT(ResidentKb(), freed - 48 * 1024);
 }
 } // namespace

@@ -3,13 +3,15 @@
 #   bash tests/soak/run.sh SECONDS [SEED]
 # It walks, fires every weapon, plants towers, flips the toggles and visits the levels (keys 5 to 8),
 # leaving each level with one Escape once its "LEVEL CHANGE" has appeared. The resident memory is
-# sampled right after each return to the selection map; after the first minute those samples must
+# sampled a second after each return to the selection map; after the first minute those samples must
 # stop climbing (see check_trend). Each level key's time to "LEVEL CHANGE" is reported, and only one
 # past 10 s fails.
 # At the end Escape, Escape must quit with exit code 0.
 # VORN_SOAK_BUILD names the build folder (build by default), VORN_SOAK_VARIANT the variant (strict);
 # VORN_SOAK_TREND=report prints the memory trend without judging it, for runs too short to tell the
 # allocator's and Mesa's steps from a leak.
+# VORN_SOAK_WRAPPER prefixes the game's command (for example "heaptrack -o /tmp/soak"), and
+# VORN_SOAK_KEYS names a file that gets every input sent, with its second since the start.
 set -euo pipefail
 
 seconds=${1:?usage: bash tests/soak/run.sh SECONDS [SEED]}
@@ -56,7 +58,8 @@ start_server() {
 start_game() {
   mkdir "$scratch/run"
   cp -r "$build/run/Resources" "$scratch/run/Resources"
-  (cd "$scratch/run" && SDL_AUDIODRIVER=dummy exec "$program" >"$scratch/stdout.txt" 2>"$scratch/stderr.txt") &
+  # shellcheck disable=SC2086 # the wrapper is a command line of its own
+  (cd "$scratch/run" && SDL_AUDIODRIVER=dummy exec ${VORN_SOAK_WRAPPER:-} "$program" >"$scratch/stdout.txt" 2>"$scratch/stderr.txt") &
   game_pid=$!
   wait_for_count "Starting Kernel Loop from VORN" 1 60000 || fail "the game did not start"
 }
@@ -75,32 +78,58 @@ wait_for_count() {
   done
 }
 
+note_input() {
+  [ -z "${VORN_SOAK_KEYS:-}" ] || echo "$(($(now_ms) / 1000 - start_s)) $*" >>"$VORN_SOAK_KEYS"
+}
+
 # The game polls the keys once a frame, so every key and button is held for 150 to 300 ms.
 hold_key() {
+  note_input key "$1"
   xdotool keydown "$1"
   sleep "0.$((150 + RANDOM % 151))"
   xdotool keyup "$1"
 }
 
 hold_button() {
+  note_input button "$1"
   xdotool mousedown "$1"
   sleep "0.$((150 + RANDOM % 151))"
   xdotool mouseup "$1"
+}
+
+toggles=(F1 F2 F3 F4 F5 F6 F7 F8 p y m)
+declare -A flipped=()
+
+# Mesa's memory for a frame depends on what is drawn, so every level is left with the toggles as
+# the game starts them; the hold is fixed, so that the seed's sequence stays the one it was.
+reset_toggles() {
+  local key
+  for key in "${!flipped[@]}"; do
+    note_input key "$key"
+    xdotool keydown "$key"
+    sleep 0.2
+    xdotool keyup "$key"
+  done
+  flipped=()
+}
+
+flip_toggle() {
+  hold_key "$1"
+  if [ -n "${flipped[$1]:-}" ]; then unset "flipped[$1]"; else flipped[$1]=1; fi
 }
 
 # One random thing a player does; never a level key or Escape.
 random_action() {
   local walk=(Up Down Left Right w a s d)
   local camera=(1 2 Prior Next minus o plus i 9 c)
-  local toggles=(F1 F2 F3 F4 F5 F6 F7 F8 p y m)
   case $((RANDOM % 10)) in
     0 | 1 | 2) hold_key "${walk[RANDOM % ${#walk[@]}]}" ;;
-    3) xdotool mousemove $((RANDOM % 800)) $((RANDOM % 600)) ;;
+    3) note_input move && xdotool mousemove $((RANDOM % 800)) $((RANDOM % 600)) ;;
     4) hold_key space ;;
     5) hold_button 1 ;;
     6) hold_key Tab ;;
     7) if [ $((RANDOM % 3)) -eq 0 ]; then hold_key z; else hold_button 3; fi ;;
-    8) hold_key "${toggles[RANDOM % ${#toggles[@]}]}" ;;
+    8) flip_toggle "${toggles[RANDOM % ${#toggles[@]}]}" ;;
     9) hold_key "${camera[RANDOM % ${#camera[@]}]}" ;;
   esac
 }
@@ -120,6 +149,7 @@ change_level() {
   local key=$1 what=$2 before started took
   before=$(count_of "LEVEL CHANGE")
   started=$(now_ms)
+  note_input level "$key"
   xdotool keydown "$key"
   wait_for_count "LEVEL CHANGE" $((before + 1)) $((level_change_limit_ms + 1000)) || true
   xdotool keyup "$key"
@@ -130,7 +160,19 @@ change_level() {
   [ $took -le $level_change_limit_ms ] || fail "$what took $took ms"
 }
 
-rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$game_pid/status"; }
+# Under a wrapper the game is a descendant of the started process.
+game_process() {
+  local queue=("$game_pid") pid
+  while [ ${#queue[@]} -gt 0 ]; do
+    pid=${queue[0]}
+    queue=("${queue[@]:1}")
+    [ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$program")" ] && echo "$pid" && return
+    queue+=($(pgrep -P "$pid" || true))
+  done
+  return 1
+}
+
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$(game_process)/status"; }
 
 samples_t=()
 samples_kb=()
@@ -139,6 +181,8 @@ back_to_selection() {
   built=$(count_of "LVL LOAD LVL 0")
   change_level Escape "Escape"
   wait_for_count "LVL LOAD LVL 0" $((built + 1)) 60000 || fail "the selection map's terrain was not built"
+  # The old level is freed at the end of that frame and its pages handed back in the next one.
+  sleep 1
   local t=$(($(now_ms) / 1000 - start_s)) kb
   kb=$(rss_kb)
   samples_t+=("$t")
@@ -204,6 +248,7 @@ while [ $(($(now_ms) / 1000)) -lt $end_s ]; do
   level=$((1 + RANDOM % 4))
   change_level $((level + 4)) "key $((level + 4))"
   play_for $((3000 + RANDOM % 12000))
+  reset_toggles
   back_to_selection
 done
 quit_from_selection
