@@ -282,9 +282,11 @@ TEST_P(GameScreensTest, TitleHelpNoticeCountdownAndWinFromTheSelectionMapToTheQu
   EXPECT_FALSE(Shows(screen->Last(), title));
   screen->Keep("won");
 
+  // The key's own pass already draws the title over the old outcome; the load in the next clears it.
   LoadMapWith("Escape", "select.map");
-  ASSERT_TRUE(screen->WaitFor(titleShows, answerTimeoutMs));
-  EXPECT_FALSE(Shows(screen->Last(), wonText)) << "the new map is played again";
+  ASSERT_TRUE(screen->WaitFor([](const ScreenImage& shot) { return Shows(shot, title) && !Shows(shot, wonText); },
+                              answerTimeoutMs))
+      << "the new map is played again";
   ASSERT_TRUE(QuitFromTheSelectionMap(*game, server)) << game->Stdout() << game->Stderr();
 }
 
