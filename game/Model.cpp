@@ -62,6 +62,35 @@ int NextFrameIndex(int currentFrame, int endFrame)
   // 64 bits: a current frame of INT_MAX must not overflow.
   return static_cast<int>((static_cast<std::int64_t>(currentFrame) + 1) % endFrame);
 }
+
+// Visits the corners of base's first triangleCount triangles in drawing order with the vertex index
+// and the texture coordinate (null for an untextured model). The drawing and the corner list that
+// the tests read both walk through here. Everything is held in locals: every GL call a visit makes
+// could change any global as far as the compiler knows.
+template <typename Visit>
+void ForEachCorner(const ModelFrame& base, int triangleCount, std::size_t vertexBound, Visit visit)
+{
+  const ModelTriangle* const triangles = base.triangles.data();
+  const ModelTexCoord* const texCoords = base.texCoords.data();
+  const std::size_t texCoordCount = base.texCoords.size();
+  for (int i = 0; i < triangleCount; ++i)
+  {
+    const ModelTriangle& triangle = triangles[i];
+    for (int j = 0; j < 3; ++j)
+    {
+      const std::int32_t v = triangle.vertexIndices[j];
+      VORN_ASSERT(IndexBelow(v, vertexBound), "triangle names a vertex a frame does not hold");
+      const ModelTexCoord* texCoord = nullptr;
+      if (texCoordCount > 0)
+      {
+        const std::int32_t c = triangle.texCoordIndices[j];
+        VORN_ASSERT(IndexBelow(c, texCoordCount), "triangle names a texture coordinate frame 0 lacks");
+        texCoord = &texCoords[c];
+      }
+      visit(v, texCoord);
+    }
+  }
+}
 } // namespace
 
 std::vector<Vec3> CModel::blendedNormals;
@@ -287,33 +316,17 @@ void CModel::DrawCorners(int glPrimitive, float w) const
 {
   lastPrimitive = glPrimitive;
   lastW = w;
-  // Held in locals: every GL call could change any global as far as the compiler knows, and the
-  // loop would read the buffers' addresses again for every corner.
-  const ModelTriangle* const triangles = lastBase->triangles.data();
-  const ModelTexCoord* const texCoords = lastBase->texCoords.data();
-  const std::size_t texCoordCount = lastBase->texCoords.size();
   const Vec3* const normals = blendedNormals.data();
   const Vec3* const positions = blendedPositions.data();
-  const std::size_t vertexBound = blendedCount;
-  const int triangleCount = lastTriangleCount;
   glBegin(static_cast<GLenum>(glPrimitive));
-  for (int i = 0; i < triangleCount; ++i)
-  {
-    const ModelTriangle& triangle = triangles[i];
-    for (int j = 0; j < 3; ++j)
-    {
-      const std::int32_t v = triangle.vertexIndices[j];
-      VORN_ASSERT(IndexBelow(v, vertexBound), "triangle names a vertex a frame does not hold");
-      glNormal3fv(&normals[v].x);
-      if (texCoordCount > 0)
-      {
-        const std::int32_t c = triangle.texCoordIndices[j];
-        VORN_ASSERT(IndexBelow(c, texCoordCount), "triangle names a texture coordinate frame 0 lacks");
-        glTexCoord2f(static_cast<float>(texCoords[c].s), static_cast<float>(texCoords[c].t));
-      }
-      glVertex4f(positions[v].x, positions[v].y, positions[v].z, w);
-    }
-  }
+  ForEachCorner(*lastBase, lastTriangleCount, blendedCount,
+                [normals, positions, w](std::int32_t v, const ModelTexCoord* texCoord)
+                {
+                  glNormal3fv(&normals[v].x);
+                  if (texCoord)
+                    glTexCoord2f(static_cast<float>(texCoord->s), static_cast<float>(texCoord->t));
+                  glVertex4f(positions[v].x, positions[v].y, positions[v].z, w);
+                });
   glEnd();
 }
 
@@ -322,22 +335,16 @@ const std::vector<ModelCorner>& CModel::GetLastCorners()
   lastCorners.clear();
   if (!lastBase)
     return lastCorners;
-  const ModelFrame& base = *lastBase;
-  const bool bTextured = !base.texCoords.empty();
-  for (int i = 0; i < lastTriangleCount; ++i)
-  {
-    const ModelTriangle& triangle = base.triangles[i];
-    for (int j = 0; j < 3; ++j)
-    {
-      const std::int32_t v = triangle.vertexIndices[j];
-      ModelCorner corner;
-      corner.normal = blendedNormals[v];
-      corner.position = blendedPositions[v];
-      corner.bHasTexCoord = bTextured;
-      corner.s = bTextured ? static_cast<float>(base.texCoords[triangle.texCoordIndices[j]].s) : 0.0f;
-      corner.t = bTextured ? static_cast<float>(base.texCoords[triangle.texCoordIndices[j]].t) : 0.0f;
-      lastCorners.push_back(corner);
-    }
-  }
+  ForEachCorner(*lastBase, lastTriangleCount, blendedCount,
+                [](std::int32_t v, const ModelTexCoord* texCoord)
+                {
+                  ModelCorner corner;
+                  corner.normal = blendedNormals[v];
+                  corner.position = blendedPositions[v];
+                  corner.bHasTexCoord = texCoord != nullptr;
+                  corner.s = texCoord ? static_cast<float>(texCoord->s) : 0.0f;
+                  corner.t = texCoord ? static_cast<float>(texCoord->t) : 0.0f;
+                  lastCorners.push_back(corner);
+                });
   return lastCorners;
 }
