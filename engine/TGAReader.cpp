@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "Assert.h"
 #include "Console.h"
@@ -18,25 +17,18 @@ const unsigned char rleTemplate[templateSize] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 
 // Width, height, bits per pixel and the image descriptor.
 const std::size_t imageSizeBytes = 6;
 
-// Where the bytes of one image come from: an open file or a block in memory. A file that the reader
-// opened itself is read a block at a time, as a compressed image asks for a few bytes per packet; a
-// caller's file is read no further than the image.
+// Where the bytes of one image come from: an open file or a block in memory.
 class TgaSource
 {
 public:
-  TgaSource(std::FILE* file, bool bReadAhead) : file(file), buffer(bReadAhead ? fileBlockSize : 0)
-  {
-    VORN_ASSERT(file != nullptr, "a TGA read given no file");
-  }
+  explicit TgaSource(std::FILE* file) : file(file) { VORN_ASSERT(file != nullptr, "a TGA read given no file"); }
   TgaSource(const unsigned char* bytes, std::size_t size) : bytes(bytes), size(size) {}
 
   // True only when all count bytes arrived.
   bool Read(unsigned char* out, std::size_t count)
   {
-    if (file && buffer.empty())
-      return std::fread(out, 1, count, file) == count;
     if (file)
-      return ReadAhead(out, count);
+      return std::fread(out, 1, count, file) == count;
     if (count > size - position)
     {
       position = size;
@@ -49,30 +41,7 @@ public:
   }
 
 private:
-  static const std::size_t fileBlockSize = 65536;
-
-  bool ReadAhead(unsigned char* out, std::size_t count)
-  {
-    const std::size_t buffered = std::min(count, size - position);
-    if (buffered > 0)
-      std::memcpy(out, buffer.data() + position, buffered);
-    position += buffered;
-    out += buffered;
-    count -= buffered;
-    if (count == 0)
-      return true;
-    // A large read goes straight into its target.
-    if (count >= fileBlockSize)
-      return std::fread(out, 1, count, file) == count;
-    size = std::fread(buffer.data(), 1, fileBlockSize, file);
-    position = std::min(count, size);
-    if (position > 0)
-      std::memcpy(out, buffer.data(), position);
-    return position == count;
-  }
-
   std::FILE* file = nullptr;
-  std::vector<unsigned char> buffer;
   const unsigned char* bytes = nullptr;
   std::size_t size = 0;
   std::size_t position = 0;
@@ -197,7 +166,9 @@ bool ReadTgaFile(TextureData* texture, const std::string& name)
     PrintLine("aaaaaaaaaaaaaaa");
     return false;
   }
-  TgaSource source(file, true);
+  // A compressed image asks for a few bytes per packet: a larger buffer than stdio's own.
+  std::setvbuf(file, nullptr, _IOFBF, 65536);
+  TgaSource source(file);
   const bool bRead = ReadTga(texture, path, source);
   std::fclose(file);
   return bRead;
@@ -212,12 +183,12 @@ bool ReadTgaFromMemory(TextureData* texture, const std::string& path, const unsi
 
 bool ReadTgaUncompressed(TextureData* texture, const std::string& path, std::FILE* file)
 {
-  TgaSource source(file, false);
+  TgaSource source(file);
   return ReadUncompressed(texture, path, source);
 }
 
 bool ReadTgaRle(TextureData* texture, const std::string& path, std::FILE* file)
 {
-  TgaSource source(file, false);
+  TgaSource source(file);
   return ReadRle(texture, path, source);
 }
