@@ -23,6 +23,11 @@ level_change_limit_ms=10000
 warm_up_s=60
 # Growth late in the run that still counts as flat: each level leaves the heap a little differently.
 allowed_growth_kb=4096
+# llvmpipe's threaded rasteriser keeps every scene it ever had in flight (up to 64, each with up to
+# 36 MB of binned triangles) until it happens to reuse it, so one frame full of particles leaves
+# hundreds of megabytes resident for the rest of the run. Rasterising on the game's own thread keeps
+# a single scene, so the samples show the game's memory. A caller's LP_NUM_THREADS still wins.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 
 scratch=$(mktemp -d)
 game_pid=""
@@ -190,7 +195,7 @@ back_to_selection() {
   echo "memory: $kb kB resident at $t s"
 }
 
-# Mesa and the allocator keep what the busiest frame so far needed (new drawing states, a ring of
+# Mesa and the allocator keep what the busiest frame so far needed (new drawing states, a level's
 # towers), so the samples climb in steps that stop. What keeps climbing is lost: the samples of the
 # last third of the time after the warm-up must not pass the highest one before them by more than
 # the allowance. The least-squares slope is printed alongside.
