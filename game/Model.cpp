@@ -92,21 +92,24 @@ void ForEachCorner(const ModelFrame& base, int triangleCount, std::size_t vertex
   }
 }
 // Whether every corner that ForEachCorner would visit passes its checks, so the drawing may skip them.
+// The largest index of each kind, taken unsigned so that a negative one counts as too large, keeps
+// the walk free of branches.
 bool CornersInRange(const ModelFrame& base, int triangleCount, std::size_t vertexBound)
 {
   const ModelTriangle* const triangles = base.triangles.data();
-  const std::size_t texCoordCount = base.texCoords.size();
-  bool bInRange = true;
+  std::uint32_t largestVertex = 0;
+  std::uint32_t largestTexCoord = 0;
   for (int i = 0; i < triangleCount; ++i)
   {
+    const ModelTriangle& triangle = triangles[i];
     for (int j = 0; j < 3; ++j)
     {
-      bInRange &= IndexBelow(triangles[i].vertexIndices[j], vertexBound);
-      if (texCoordCount > 0)
-        bInRange &= IndexBelow(triangles[i].texCoordIndices[j], texCoordCount);
+      largestVertex = std::max(largestVertex, static_cast<std::uint32_t>(triangle.vertexIndices[j]));
+      largestTexCoord = std::max(largestTexCoord, static_cast<std::uint32_t>(triangle.texCoordIndices[j]));
     }
   }
-  return bInRange;
+  const std::size_t texCoordCount = base.texCoords.size();
+  return triangleCount <= 0 || (largestVertex < vertexBound && (texCoordCount == 0 || largestTexCoord < texCoordCount));
 }
 
 // One corner's three GL calls; an untextured model passes no texture coordinate.
