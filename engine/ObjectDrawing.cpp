@@ -263,15 +263,21 @@ void DrawFlag(const ObjectDrawing& d)
   glPopMatrix();
 }
 
-// Objects lie far apart in memory, and each one drawn waits for its kind, position and model: the
-// next one's are fetched while this one draws.
-void PrefetchForDrawing(VOB& object)
+// Objects lie far apart in memory, and each one drawn waits for its kind, position, model and the
+// ground sample under it. Two objects ahead the object itself is fetched; one ahead, its position
+// is in the cache by then and names the ground sample, fetched with the model.
+void PrefetchObject(VOB& object)
 {
   const char* const start = reinterpret_cast<const char*>(&object);
   __builtin_prefetch(start);
   __builtin_prefetch(start + 64);
+}
+
+void PrefetchModelAndGround(const CRenderTask& task, VOB& object)
+{
   __builtin_prefetch(object.GetModel());
   __builtin_prefetch(reinterpret_cast<const char*>(object.GetModel()) + 64);
+  task.PrefetchTerrainHeight(object.GetX(), object.GetY());
 }
 
 struct KindDrawer
@@ -304,8 +310,10 @@ void CRenderTask::DrawObjects(bool drawGround)
   for (std::size_t i = 0; i < objects.size(); ++i)
   {
     const CMMSmartPtr<VOB>& object = objects[i];
+    if (i + 2 < objects.size())
+      PrefetchObject(*objects[i + 2]);
     if (i + 1 < objects.size())
-      PrefetchForDrawing(*objects[i + 1]);
+      PrefetchModelAndGround(*this, *objects[i + 1]);
     for (const KindDrawer& drawer : kindDrawers)
     {
       if (object->IsKind(drawer.kind))

@@ -53,6 +53,9 @@ public:
   // The ground height under the world position, from the sample at or below it. A coordinate that is
   // negative, not a number or too large for a sample index reads sample 0 on its axis.
   float GetTerrainHeight(float x, float y) const;
+  // Starts fetching the sample that GetTerrainHeight(x, y) will read: the table is far larger than
+  // the caches, and the drawing reads one sample an object.
+  void PrefetchTerrainHeight(float x, float y) const;
   // The height table from heightmapSize squared bytes, each divided by divisor.
   void CopyHeights(const unsigned char* bytes, float divisor);
   // Builds the heights, the mesh and the console lines for the world's current level, unless that
@@ -159,6 +162,8 @@ public:
   static Vec3 wavePoints[waveTableSize][waveTableSize];
 
 private:
+  // The height table's sample under the world position.
+  const float& TerrainSample(float x, float y) const;
   // Checks the two shadow extensions; prints the line when either is missing.
   bool HasShadowExtensions();
   void SetFixedState();

@@ -82,12 +82,22 @@ void CRenderTask::CopyHeights(const unsigned char* bytes, float divisor)
     terrainHeights[i] = bytes[i] / divisor;
 }
 
-float CRenderTask::GetTerrainHeight(float x, float y) const
+const float& CRenderTask::TerrainSample(float x, float y) const
 {
   VORN_ASSERT(heightmapSize > 0 && heightmapSize <= heightmapSide, "heightmapSize fits the height table");
   const int column = SampleIndex(x, heightScale, heightmapSize);
   const int row = SampleIndex(y, heightScale, heightmapSize);
-  return terrainHeights[column + row * heightmapSize] / heightScale;
+  return terrainHeights[column + row * heightmapSize];
+}
+
+float CRenderTask::GetTerrainHeight(float x, float y) const
+{
+  return TerrainSample(x, y) / heightScale;
+}
+
+void CRenderTask::PrefetchTerrainHeight(float x, float y) const
+{
+  __builtin_prefetch(&TerrainSample(x, y));
 }
 
 void CRenderTask::BuildTerrain()

@@ -91,6 +91,51 @@ void ForEachCorner(const ModelFrame& base, int triangleCount, std::size_t vertex
     }
   }
 }
+// Whether every corner that ForEachCorner would visit passes its checks, so the drawing may skip them.
+// The largest index of each kind, taken unsigned so that a negative one counts as too large, keeps
+// the walk free of branches.
+bool CornersInRange(const ModelFrame& base, int triangleCount, std::size_t vertexBound)
+{
+  const ModelTriangle* const triangles = base.triangles.data();
+  std::uint32_t largestVertex = 0;
+  std::uint32_t largestTexCoord = 0;
+  for (int i = 0; i < triangleCount; ++i)
+  {
+    const ModelTriangle& triangle = triangles[i];
+    for (int j = 0; j < 3; ++j)
+    {
+      largestVertex = std::max(largestVertex, static_cast<std::uint32_t>(triangle.vertexIndices[j]));
+      largestTexCoord = std::max(largestTexCoord, static_cast<std::uint32_t>(triangle.texCoordIndices[j]));
+    }
+  }
+  const std::size_t texCoordCount = base.texCoords.size();
+  return triangleCount <= 0 || (largestVertex < vertexBound && (texCoordCount == 0 || largestTexCoord < texCoordCount));
+}
+
+// One corner's three GL calls; an untextured model passes no texture coordinate.
+inline void EmitCorner(const Vec3* normals, const Vec3* positions, std::int32_t v, const ModelTexCoord* texCoord,
+                       float w)
+{
+  glNormal3fv(&normals[v].x);
+  if (texCoord)
+    glTexCoord2f(static_cast<float>(texCoord->s), static_cast<float>(texCoord->t));
+  glVertex4f(positions[v].x, positions[v].y, positions[v].z, w);
+}
+
+// The corners' GL calls with the indices known good. So little is live across the
+// calls that it all stays in registers the calls keep; a textured and an untextured model each get
+// a loop without the other's test.
+template <bool bTextured>
+void DrawCornersInRange(const ModelTriangle* triangle, const ModelTriangle* const end, const Vec3* const normals,
+                        const Vec3* const positions, const ModelTexCoord* const texCoords, const float w)
+{
+  for (; triangle != end; ++triangle)
+  {
+    for (int j = 0; j < 3; ++j)
+      EmitCorner(normals, positions, triangle->vertexIndices[j],
+                 bTextured ? &texCoords[triangle->texCoordIndices[j]] : nullptr, w);
+  }
+}
 } // namespace
 
 std::vector<Vec3> CModel::blendedNormals;
@@ -319,14 +364,22 @@ void CModel::DrawCorners(int glPrimitive, float w) const
   const Vec3* const normals = blendedNormals.data();
   const Vec3* const positions = blendedPositions.data();
   glBegin(static_cast<GLenum>(glPrimitive));
-  ForEachCorner(*lastBase, lastTriangleCount, blendedCount,
-                [normals, positions, w](std::int32_t v, const ModelTexCoord* texCoord)
-                {
-                  glNormal3fv(&normals[v].x);
-                  if (texCoord)
-                    glTexCoord2f(static_cast<float>(texCoord->s), static_cast<float>(texCoord->t));
-                  glVertex4f(positions[v].x, positions[v].y, positions[v].z, w);
-                });
+  if (CornersInRange(*lastBase, lastTriangleCount, blendedCount))
+  {
+    const ModelTriangle* const triangles = lastBase->triangles.data();
+    const ModelTexCoord* const texCoords = lastBase->texCoords.data();
+    if (lastBase->texCoords.empty())
+      DrawCornersInRange<false>(triangles, triangles + lastTriangleCount, normals, positions, texCoords, w);
+    else
+      DrawCornersInRange<true>(triangles, triangles + lastTriangleCount, normals, positions, texCoords, w);
+  }
+  else
+  {
+    // Draws up to the first bad corner and stops there with the check's message.
+    ForEachCorner(*lastBase, lastTriangleCount, blendedCount,
+                  [normals, positions, w](std::int32_t v, const ModelTexCoord* texCoord)
+                  { EmitCorner(normals, positions, v, texCoord, w); });
+  }
   glEnd();
 }
 

@@ -92,6 +92,76 @@ TEST_F(ModelDrawTest, RenderDrawsTheSquareHalfwayBetweenItsTwoFrames)
   EXPECT_TRUE(IsBlack(At(rgba, 600, 300))) << "frame 1 drawn unblended";
 }
 
+// What GL received from one drawing, through feedback mode: for each triangle, its three corners'
+// window positions and texture coordinates.
+struct FedCorner
+{
+  double x;
+  double y;
+  float s;
+  float t;
+};
+
+template <typename Draw>
+std::vector<FedCorner> FeedBack(Draw draw)
+{
+  std::vector<GLfloat> buffer(1 << 16);
+  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  draw();
+  const GLint count = glRenderMode(GL_RENDER);
+  // Per corner: x, y, z, four colour values, four texture values.
+  const int cornerSize = 11;
+  std::vector<FedCorner> corners;
+  for (GLint k = 0; k + 1 < count;)
+  {
+    EXPECT_EQ(buffer[k], static_cast<GLfloat>(GL_POLYGON_TOKEN));
+    const int n = static_cast<int>(buffer[k + 1]);
+    EXPECT_EQ(n, 3);
+    k += 2;
+    for (int c = 0; c < n && k + cornerSize <= count; ++c, k += cornerSize)
+      corners.push_back({buffer[k], buffer[k + 1], buffer[k + 7], buffer[k + 8]});
+  }
+  return corners;
+}
+
+// Each reported corner must reach GL in the reported order: its position divided by the drawing's
+// w, through the fixture's projection, and its texture coordinate bit for bit; a corner without one
+// keeps GL's current coordinate (s, t).
+void ExpectFedCornersMatchTheReport(const std::vector<FedCorner>& fed, float s, float t)
+{
+  const std::vector<ModelCorner>& reported = CModel::GetLastCorners();
+  ASSERT_EQ(fed.size(), reported.size());
+  const double w = CModel::GetLastW();
+  for (std::size_t k = 0; k < fed.size(); ++k)
+  {
+    SCOPED_TRACE(k);
+    const ModelCorner& corner = reported[k];
+    // The fixture's orthographic view: x -2 to 2 and y -1.5 to 1.5 over 800 x 600 pixels.
+    EXPECT_NEAR(fed[k].x, (corner.position.x / w + 2.0) * 200.0, 1e-3);
+    EXPECT_NEAR(fed[k].y, (corner.position.y / w + 1.5) * 200.0, 1e-3);
+    EXPECT_EQ(fed[k].s, corner.bHasTexCoord ? corner.s : s);
+    EXPECT_EQ(fed[k].t, corner.bHasTexCoord ? corner.t : t);
+  }
+}
+
+TEST_F(ModelDrawTest, GLReceivesTheReportedCornersInOrderWithAndWithoutTextureCoordinates)
+{
+  CModel box = MakeBoxModel(store, 0.5f, 0.4f, 0.3f);
+  std::vector<FedCorner> fed = FeedBack([&box] { box.RenderStatic(); });
+  ASSERT_EQ(fed.size(), 36u);
+  ExpectFedCornersMatchTheReport(fed, 0.0f, 0.0f);
+
+  std::vector<ModelFrame> frames;
+  frames.push_back(MakeSquareFrame(-10.0f, -10.0f, 30.0f, 20.0f, Vec3(0.0f, 0.0f, 1.0f)));
+  SetTriangles(frames[0], SquareTriangles(), {});
+  CModel square = MakeModel(store, std::move(frames), {});
+  glTexCoord2f(0.25f, 0.75f);
+  fed = FeedBack([&square] { square.Render(); });
+  ASSERT_EQ(fed.size(), 6u);
+  ExpectFedCornersMatchTheReport(fed, 0.25f, 0.75f);
+}
+
 TEST_F(ModelDrawTest, BoundingBoxToggleOutlinesTheBoxUnlitInTheCurrentColour)
 {
   // A square at x 0.5 to 1.5 world units: its box reaches back to the origin, so the outline's left

@@ -542,6 +542,33 @@ TEST_F(ModelTest, HostileFramesDrawThePlainBlendBitForBit)
   ExpectPlainBlend(model);
 }
 
+// The drawing checks every corner's indices before it hands any to GL; a bad one sends it back to
+// the corner-by-corner walk, which stops at that corner with the check's message.
+TEST_F(ModelTest, ATriangleNamingAVertexOrTexCoordTheFramesLackStopsTheDrawing)
+{
+  struct Case
+  {
+    ModelTriangle triangle;
+    std::vector<ModelTexCoord> texCoords;
+    const char* message;
+  };
+  const Case cases[] = {{{{0, 1, 3}, {0, 0, 0}}, {}, "triangle names a vertex a frame does not hold"},
+                        {{{0, -1, 2}, {0, 0, 0}}, {}, "triangle names a vertex a frame does not hold"},
+                        {{{0, 1, 2}, {0, 0, 1}}, {{0.0, 0.0}}, "triangle names a texture coordinate frame 0 lacks"},
+                        {{{0, 1, 2}, {-1, 0, 0}}, {{0.0, 0.0}}, "triangle names a texture coordinate frame 0 lacks"}};
+  for (const Case& c : cases)
+  {
+    std::vector<ModelFrame> frames;
+    frames.push_back(MakeFrame({Vec3(), Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f)},
+                               {Vec3(0.0f, 0.0f, 1.0f), Vec3(0.0f, 0.0f, 1.0f), Vec3(0.0f, 0.0f, 1.0f)}));
+    SetTriangles(frames[0], {{{0, 1, 2}, {0, 0, 0}}, {{0, 1, 2}, {0, 0, 0}}}, c.texCoords);
+    CModel model = MakeModel(store, std::move(frames), {});
+    // After the box is built, which checks the vertex indices itself.
+    model.frames[0]->triangles[1] = c.triangle;
+    EXPECT_DEATH(model.RenderStatic(), c.message);
+  }
+}
+
 TEST_F(ModelTest, ADrawingWithoutFramesLeavesNoCorners)
 {
   ReadModel read(ReadResourceBytes("Models/flag.md2"));
