@@ -87,11 +87,12 @@ note_input() {
   [ -z "${VORN_SOAK_KEYS:-}" ] || echo "$(($(now_ms) / 1000 - start_s)) $*" >>"$VORN_SOAK_KEYS"
 }
 
-# The game polls the keys once a frame, so every key and button is held for 150 to 300 ms.
+# The game polls the keys once a frame, so every key and button is held for 150 to 300 ms, or for
+# the seconds given (which draws no random number).
 hold_key() {
   note_input key "$1"
   xdotool keydown "$1"
-  sleep "0.$((150 + RANDOM % 151))"
+  sleep "${2:-0.$((150 + RANDOM % 151))}"
   xdotool keyup "$1"
 }
 
@@ -110,10 +111,7 @@ declare -A flipped=()
 reset_toggles() {
   local key
   for key in "${!flipped[@]}"; do
-    note_input key "$key"
-    xdotool keydown "$key"
-    sleep 0.2
-    xdotool keyup "$key"
+    hold_key "$key" 0.2
   done
   flipped=()
 }
