@@ -91,6 +91,7 @@ void ForEachCorner(const ModelFrame& base, int triangleCount, std::size_t vertex
     }
   }
 }
+
 // Whether every corner that ForEachCorner would visit passes its checks, so the drawing may skip them.
 // The largest index of each kind, taken unsigned so that a negative one counts as too large, keeps
 // the walk free of branches.

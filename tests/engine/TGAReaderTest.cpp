@@ -333,8 +333,8 @@ TEST(TGAReaderTest, TypeReadersTakeTheFileAfterItsFirstTwelveBytesAndLeaveItOpen
 }
 } // namespace
 
-// Files larger than the reader's read-ahead block, with packets across the block's edges, read from
-// the texture folder as from memory: whole, and cut short anywhere near an edge.
+// Files larger than the 64 KB buffer the reader gives a texture file, with packets across the
+// buffer's edges, read from the texture folder as from memory: whole, and cut short near an edge.
 TEST(TGAReaderTest, LargeFilesReadFromTheFolderAsFromMemory)
 {
   Bytes packets;

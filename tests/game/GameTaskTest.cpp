@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -49,7 +51,7 @@ long ResidentKb()
   long sizePages = 0;
   long residentPages = 0;
   statm >> sizePages >> residentPages;
-  return residentPages * 4;
+  return residentPages * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // What a busy level leaves behind: 64 MB of small blocks written, and all freed but every 64th,
