@@ -1,8 +1,8 @@
 #ifndef VORN_MAPFUZZ_H
 #define VORN_MAPFUZZ_H
 
-// What the two map targets share: the run folder, the scene graph's filling, and a console that
-// costs no system call per line once libFuzzer has sent it to /dev/null.
+// What the two map targets share: the run folder with every model read, and a console that costs no
+// system call per line once libFuzzer has sent it to /dev/null.
 
 #include <cstddef>
 #include <cstdio>
@@ -15,7 +15,6 @@
 #include "Clock.h"
 #include "MapLoader.h"
 #include "ModelManager.h"
-#include "SceneGraph.h"
 #include "World.h"
 
 namespace mapfuzz
@@ -59,23 +58,6 @@ inline void DropOutputBoundForNull()
   std::FILE* sink = fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, Discard, nullptr, nullptr});
   if (sink)
     stdout = sink;
-}
-
-// As the game task does after each load: positions committed, objects in the tree.
-inline void FillSceneGraph()
-{
-  CSceneGraphNode* root = CSceneGraph::Instance().GetRoot();
-  for (const CMMSmartPtr<VOB>& object : CWorld::Instance().GetObjects())
-  {
-    object->CommitMove();
-    root->Insert(object);
-  }
-}
-
-inline void ReleaseSceneGraph()
-{
-  CSceneGraph::Instance().ReleaseTree();
-  CSceneGraph::DestroyInstance();
 }
 } // namespace mapfuzz
 

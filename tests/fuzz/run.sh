@@ -4,8 +4,8 @@
 #   Targets: MapLoader MapLoaderQuick SettingLine SettingsFile MD2Reader TGAReader
 # What a target finds new is kept in build-fuzz/corpus/<Target>, so a later run goes on from there;
 # a crashing input lands in build-fuzz/findings/ and the run fails. VORN_JOBS=N caps the build's jobs.
-# MapLoader makes the whole load of each input, twice, as the game does; MapLoaderQuick loads it once
-# and runs many more inputs a second.
+# MapLoader makes the whole load of each input as the game does, twice, and fills the scene graph;
+# MapLoaderQuick runs the parser and the world's lists alone, once, many more inputs a second.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
