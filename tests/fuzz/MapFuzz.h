@@ -21,10 +21,12 @@ namespace mapfuzz
 {
 // The models come from the run folder's Resources and stay loaded for the whole run. A map of one
 // object of each kind reads them all now, so that every input copies cached models, and the first
-// one leaves no cache behind for libFuzzer to take for a leak.
+// one leaves no cache behind for libFuzzer to take for a leak. Then the program goes back to the
+// folder it was started in, where the inputs named on its command line are.
 inline void Initialize()
 {
-  if (chdir(VORN_RUN_DIR) != 0)
+  char startFolder[4096];
+  if (!getcwd(startFolder, sizeof startFolder) || chdir(VORN_RUN_DIR) != 0)
     std::abort();
   CClock::FixTicks(10000);
   new CModelManager;
@@ -33,6 +35,8 @@ inline void Initialize()
   CMapLoader().LoadMapFromMemory("every-kind.map", everyKind, sizeof everyKind - 1);
   CWorld::DestroyInstance();
   IMMObject::SweepDeadObjects();
+  if (chdir(startFolder) != 0)
+    std::abort();
 }
 
 inline ssize_t Discard(void*, const char*, std::size_t size)
