@@ -1,14 +1,8 @@
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
-#include <unistd.h>
-
-#include "Clock.h"
-#include "MapLoader.h"
-#include "ModelManager.h"
+#include "MapFuzz.h"
 #include "SceneGraph.h"
-#include "World.h"
 
 namespace
 {
@@ -30,20 +24,18 @@ void ReleaseSceneGraph()
 }
 } // namespace
 
-// The models come from the run folder's Resources and stay loaded for the whole run.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  if (chdir(VORN_RUN_DIR) != 0)
-    std::abort();
-  CClock::FixTicks(10000);
-  new CModelManager;
+  mapfuzz::Initialize();
   return 0;
 }
 
-// Each input is loaded as the selection map and then, after the level change, as a level, so that
-// both ways of placing the player are taken; nothing of one input is left for the next.
+// The whole load as the game makes it: each input is loaded as the selection map and then, after
+// the level change, as a level, so that both ways of placing the player are taken; nothing of one
+// input is left for the next. MapLoaderQuick is the parser and the world's lists alone.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+  mapfuzz::DropOutputBoundForNull();
   new CWorld;
   new CSceneGraph;
   CMapLoader loader;
