@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "Harness.h"
+#include "support/Harness.h"
 #include "TestSupport.h"
 
 namespace

@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "Harness.h"
+#include "support/Harness.h"
 #include "InputTask.h"
 #include "Log.h"
 #include "Settings.h"

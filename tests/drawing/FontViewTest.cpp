@@ -1,31 +1,26 @@
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include <GL/gl.h>
-#include <SDL.h>
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include "GlWindow.h"
-#include "HelpPageLines.h"
+#include "support/GLWindow.h"
+#include "support/HelpPageLines.h"
+#include "support/ScreenImage.h"
 
 // The generated font drawn as the head-up display draws text: a 16 x 16 quad per glyph taken
 // from the glyph grid, 14 units apart, blended over the frame. The help page puts white text on
 // a white backdrop, which only the glyphs' dark outline keeps readable.
 namespace
 {
-class FontViewTest : public ::testing::Test
+class FontViewTest : public GLWindowSuite<>
 {
 protected:
-  static void SetUpTestSuite() { CGlWindow::Open(); }
-  static void TearDownTestSuite() { CGlWindow::Close(); }
-
   void SetUp() override
   {
-    ASSERT_TRUE(CGlWindow::IsOpen()) << "no GL window: " << SDL_GetError();
-    font = CGlWindow::UploadTexture(std::string(VORN_RUN_DIR) + "/Resources/Textures/font.tga");
+    ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
+    font = UploadTexture(std::string(VORN_RUN_DIR) + "/Resources/Textures/font.tga");
     ASSERT_NE(font, 0u);
-    glViewport(0, 0, CGlWindow::width, CGlWindow::height);
+    glViewport(0, 0, 800, 600);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, 800, 0, 600, -1, 1);
@@ -43,8 +38,8 @@ protected:
   {
     if (font != 0)
       glDeleteTextures(1, &font);
-    if (CGlWindow::IsOpen())
-      CGlWindow::ShowAndKeep();
+    if (window->IsOpen())
+      ShowAndKeep();
   }
 
   // The text with its first glyph's lower-left corner at (x, y), in set 0 or 1.
@@ -100,11 +95,11 @@ protected:
 
   static Counts Count(int x, int y, int w, int h)
   {
-    const std::vector<std::uint8_t> rgba = CGlWindow::ReadBack(x, y, w, h);
+    const ScreenImage image = ReadBackBufferImage(x, y, w, h);
     Counts counts;
-    for (std::size_t i = 0; i < rgba.size(); i += 4)
+    for (std::size_t i = 0; i < image.rgb.size(); i += 3)
     {
-      const int r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
+      const int r = image.rgb[i], g = image.rgb[i + 1], b = image.rgb[i + 2];
       counts.dark += (r + g + b < 150) ? 1 : 0;
       counts.bright += (r > 220 && g > 220 && b > 220) ? 1 : 0;
       counts.red += (r > 150 && g < 80 && b < 80) ? 1 : 0;

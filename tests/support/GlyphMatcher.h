@@ -1,11 +1,11 @@
-#ifndef VORN_TESTS_E2E_GLYPHMATCHER_H
-#define VORN_TESTS_E2E_GLYPHMATCHER_H
+#ifndef VORN_TESTS_SUPPORT_GLYPHMATCHER_H
+#define VORN_TESTS_SUPPORT_GLYPHMATCHER_H
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "Harness.h"
+#include "support/ScreenImage.h"
 #include "tools/DecodedImage.h"
 
 // Finds the head-up display's text on a screenshot by drawing it again in software from the font's

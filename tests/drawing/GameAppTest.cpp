@@ -9,7 +9,7 @@
 #include "Clock.h"
 #include "GameApp.h"
 #include "GameTask.h"
-#include "Harness.h"
+#include "support/Harness.h"
 #include "Kernel.h"
 #include "Log.h"
 #include "SceneGraph.h"

@@ -1,4 +1,4 @@
-#include "Harness.h"
+#include "support/Harness.h"
 
 #include <cerrno>
 #include <chrono>
@@ -8,10 +8,6 @@
 #include <sstream>
 #include <thread>
 
-#include <GL/freeglut.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -148,78 +144,6 @@ XServer::~XServer()
 {
   if (pid > 0)
     StopServer(pid);
-}
-
-GLWindow::GLWindow(int width, int height) : server(width, height)
-{
-  if (server.Display().empty())
-  {
-    error = "Xvfb did not start";
-    return;
-  }
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0)
-  {
-    error = SDL_GetError();
-    return;
-  }
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
-  bOpen = SDL_SetVideoMode(width, height, 16, SDL_OPENGL) != nullptr;
-  if (!bOpen)
-  {
-    error = SDL_GetError();
-    return;
-  }
-  // The game's shapes come from GLUT, which ends the process when it was never initialised. It
-  // talks to this window's server, so it ends with the window.
-  char name[] = "vorn_e2e_tests";
-  char* arguments[] = {name, nullptr};
-  int count = 1;
-  glutInit(&count, arguments);
-}
-
-GLWindow::~GLWindow()
-{
-  if (glutGet(GLUT_INIT_STATE))
-    glutExit();
-  SDL_Quit();
-}
-
-// Read straight from the server: an ImageMagick capture takes long enough under load to miss a
-// notice that shows for 2.5 s.
-ScreenImage CaptureScreen(const std::string& display, int width, int height)
-{
-  ScreenImage image;
-  Display* connection = XOpenDisplay(display.c_str());
-  if (!connection)
-    return image;
-  const Window root = DefaultRootWindow(connection);
-  XWindowAttributes attributes;
-  XImage* shot = nullptr;
-  if (XGetWindowAttributes(connection, root, &attributes) && attributes.width >= width &&
-      attributes.height >= height)
-    shot = XGetImage(connection, root, 0, 0, width, height, AllPlanes, ZPixmap);
-  if (shot && shot->red_mask && shot->green_mask && shot->blue_mask)
-  {
-    image.width = width;
-    image.height = height;
-    image.rgb.resize(static_cast<size_t>(width) * height * 3);
-    unsigned char* out = image.rgb.data();
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-      {
-        const unsigned long pixel = XGetPixel(shot, x, y);
-        *out++ = static_cast<unsigned char>((pixel & shot->red_mask) >> __builtin_ctzl(shot->red_mask));
-        *out++ = static_cast<unsigned char>((pixel & shot->green_mask) >> __builtin_ctzl(shot->green_mask));
-        *out++ = static_cast<unsigned char>((pixel & shot->blue_mask) >> __builtin_ctzl(shot->blue_mask));
-      }
-  }
-  if (shot)
-    XDestroyImage(shot);
-  XCloseDisplay(connection);
-  return image;
 }
 
 const std::string RunFolder::emptySelectMap = MapText().Set(16, 16, 's').Text();

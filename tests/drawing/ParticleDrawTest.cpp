@@ -1,16 +1,14 @@
-#include <cstdint>
-#include <vector>
 
-#include <GL/gl.h>
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include "GLWindowFixture.h"
+#include "PixelDrawingFixture.h"
 #include "ParticleSystem.h"
 
 // Particles drawn into a real OpenGL window under Xvfb and read back from the back buffer.
 namespace
 {
-class ParticleDrawTest : public GLWindowFixture
+class ParticleDrawTest : public PixelDrawingFixture
 {
 protected:
   // A system at the origin with only the first `alive` particles left, each at full energy.
@@ -36,20 +34,20 @@ TEST_F(ParticleDrawTest, ParticleIsAUnitSquareOfRedAddedByItsEnergyAndBlendingEn
 
   system.DrawAndAdvance(false);
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  const std::vector<std::uint8_t> rgba = ReadBackBuffer();
+  const ScreenImage image = ReadBackBufferImage();
   // The square spans -0.5 to 0.5: pixels 300 to 500 across, 200 to 400 up.
   for (int x : {305, 400, 495})
     for (int y : {205, 300, 395})
     {
-      const Pixel p = At(rgba, x, y);
+      const Pixel p = At(image, x, y);
       EXPECT_NEAR(p.r, 64 + 128, 3) << x << "," << y;
       EXPECT_NEAR(p.g, 64, 3) << x << "," << y;
       EXPECT_NEAR(p.b, 64, 3) << x << "," << y;
     }
   for (int x : {295, 505})
-    EXPECT_NEAR(At(rgba, x, 300).r, 64, 3) << x;
-  EXPECT_NEAR(At(rgba, 400, 195).r, 64, 3);
-  EXPECT_NEAR(At(rgba, 400, 405).r, 64, 3);
+    EXPECT_NEAR(At(image, x, 300).r, 64, 3) << x;
+  EXPECT_NEAR(At(image, 400, 195).r, 64, 3);
+  EXPECT_NEAR(At(image, 400, 405).r, 64, 3);
 }
 
 TEST_F(ParticleDrawTest, OverlappingParticlesAddUpAndSpentOnesAreNotDrawn)
@@ -62,9 +60,9 @@ TEST_F(ParticleDrawTest, OverlappingParticlesAddUpAndSpentOnesAreNotDrawn)
   system.GetParticle(2).alive = false;
 
   system.DrawAndAdvance(false);
-  const std::vector<std::uint8_t> rgba = ReadBackBuffer();
-  EXPECT_NEAR(At(rgba, 400, 300).r, 128, 3);
-  EXPECT_EQ(At(rgba, 400, 300).g, 0);
-  EXPECT_TRUE(IsBlack(At(rgba, 600, 300)));
+  const ScreenImage image = ReadBackBufferImage();
+  EXPECT_NEAR(At(image, 400, 300).r, 128, 3);
+  EXPECT_EQ(At(image, 400, 300).g, 0);
+  EXPECT_TRUE(IsBlack(At(image, 600, 300)));
 }
 } // namespace

@@ -9,12 +9,12 @@
 
 #include <unistd.h>
 
-#include "GlyphMatcher.h"
+#include "support/GlyphMatcher.h"
 #include "HeadUpDisplay.h"
 #include "ModelManager.h"
 #include "Player.h"
-#include "Harness.h"
-#include "HelpPageLines.h"
+#include "support/GLWindow.h"
+#include "support/HelpPageLines.h"
 #include "RenderTask.h"
 #include "RenderTaskStart.h"
 #include "TestSupport.h"
@@ -113,8 +113,7 @@ protected:
   // Shows the back buffer and takes the screenshot that a test of the whole game would take.
   ScreenImage Show()
   {
-    SDL_GL_SwapBuffers();
-    KeepScreenshotIfAsked(this->window->Display());
+    this->ShowAndKeep();
     return CaptureScreen(this->window->Display(), screenWidth, screenHeight);
   }
 

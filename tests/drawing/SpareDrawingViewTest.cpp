@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "BackBufferImage.h"
+#include "support/ScreenImage.h"
 #include "DrawingFixture.h"
 #include "SpareDrawing.h"
 
@@ -48,9 +48,9 @@ protected:
   }
 
   // Red, green and blue of the pixel, in window coordinates from the lower left.
-  static std::vector<int> ColourAt(const BackBufferImage& image, int x, int y)
+  static std::vector<int> ColourAt(const ScreenImage& image, int x, int y)
   {
-    const unsigned char* p = image.At(x, BackBufferImage::height - 1 - y);
+    const unsigned char* p = image.At(x, image.height - 1 - y);
     return {p[0], p[1], p[2]};
   }
 
@@ -124,7 +124,7 @@ TEST_F(SpareDrawingViewTest, WallQuadLiesAroundItsCentreWithTheWallTexture)
   glMatrixMode(GL_MODELVIEW);
   Clear();
   task->DrawWallQuad();
-  const BackBufferImage image = ReadBackBufferImage();
+  const ScreenImage image = ReadBackBufferImage();
   EXPECT_EQ(ColourAt(image, 100, 100), (std::vector<int>{255, 0, 0}));
   EXPECT_EQ(ColourAt(image, 700, 100), (std::vector<int>{0, 255, 0}));
   EXPECT_EQ(ColourAt(image, 100, 500), (std::vector<int>{0, 0, 255}));
@@ -189,7 +189,7 @@ TEST_F(SpareDrawingViewTest, CubeTopShowsTheWholeTexture)
   DrawTexturedCube(160.0, GL_QUADS);
   glDisable(GL_CULL_FACE);
   glDisable(GL_TEXTURE_2D);
-  const BackBufferImage image = ReadBackBufferImage();
+  const ScreenImage image = ReadBackBufferImage();
   EXPECT_EQ(ColourAt(image, 50, 50), (std::vector<int>{255, 0, 0}));
   EXPECT_EQ(ColourAt(image, 150, 50), (std::vector<int>{0, 255, 0}));
   EXPECT_EQ(ColourAt(image, 50, 150), (std::vector<int>{0, 0, 255}));
@@ -282,7 +282,7 @@ TEST_F(SpareDrawingViewTest, PixelsLandAtTheWindowPosition)
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   WindowPos2i(400, 300);
   glDrawPixels(2, 2, GL_RGB, GL_UNSIGNED_BYTE, red);
-  const BackBufferImage image = ReadBackBufferImage();
+  const ScreenImage image = ReadBackBufferImage();
   EXPECT_EQ(ColourAt(image, 400, 300), (std::vector<int>{255, 0, 0}));
   EXPECT_EQ(ColourAt(image, 401, 301), (std::vector<int>{255, 0, 0}));
   EXPECT_EQ(ColourAt(image, 399, 300), (std::vector<int>{0, 0, 0}));

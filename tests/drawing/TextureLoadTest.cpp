@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "Harness.h"
+#include "support/GLWindow.h"
 #include "RenderTask.h"
 #include "TestSupport.h"
 #include "engine/TGABuilder.h"

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include <GL/gl.h>
+#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "GLWindowFixture.h"
+#include "PixelDrawingFixture.h"
 #include "Model.h"
 #include "ModelManager.h"
 #include "TimerTask.h"
@@ -17,12 +17,12 @@
 // Models drawn into a real OpenGL window under Xvfb and read back from the back buffer.
 namespace
 {
-class ModelDrawTest : public GLWindowFixture
+class ModelDrawTest : public PixelDrawingFixture
 {
 protected:
   void SetUp() override
   {
-    GLWindowFixture::SetUp();
+    PixelDrawingFixture::SetUp();
     if (HasFatalFailure())
       return;
     new CWorld;
@@ -31,7 +31,7 @@ protected:
 
   void TearDown() override
   {
-    GLWindowFixture::TearDown();
+    PixelDrawingFixture::TearDown();
     if (!window->IsOpen())
       return;
     CGlobalTimerTask::frameSeconds = savedFrameSeconds;
@@ -40,11 +40,11 @@ protected:
 
   // True when a pixel within two pixels of (x, y) is green: where a line lands on a pixel boundary
   // is the rasteriser's choice.
-  static bool GreenNear(const std::vector<std::uint8_t>& rgba, int x, int y)
+  static bool GreenNear(const ScreenImage& image, int x, int y)
   {
     for (int dy = -2; dy <= 2; ++dy)
       for (int dx = -2; dx <= 2; ++dx)
-        if (IsGreen(At(rgba, x + dx, y + dy)))
+        if (IsGreen(At(image, x + dx, y + dy)))
           return true;
     return false;
   }
@@ -61,15 +61,15 @@ TEST_F(ModelDrawTest, RenderStaticFillsTheWallCubesSquareAndNothingElse)
   glColor3f(1.0f, 0.0f, 0.0f);
   cube.RenderStatic();
   CModelManager::DestroyInstance();
-  const std::vector<std::uint8_t> rgba = ReadBackBuffer();
+  const ScreenImage image = ReadBackBufferImage();
   // The cube spans -0.5 to 0.5 world units: pixels 300 to 500 across, 200 to 400 up.
   for (int x : {305, 400, 495})
     for (int y : {205, 300, 395})
-      EXPECT_TRUE(IsRed(At(rgba, x, y))) << x << "," << y;
+      EXPECT_TRUE(IsRed(At(image, x, y))) << x << "," << y;
   for (int x : {290, 510})
-    EXPECT_TRUE(IsBlack(At(rgba, x, 300))) << x;
-  EXPECT_TRUE(IsBlack(At(rgba, 400, 190)));
-  EXPECT_TRUE(IsBlack(At(rgba, 400, 410)));
+    EXPECT_TRUE(IsBlack(At(image, x, 300))) << x;
+  EXPECT_TRUE(IsBlack(At(image, 400, 190)));
+  EXPECT_TRUE(IsBlack(At(image, 400, 410)));
 }
 
 TEST_F(ModelDrawTest, RenderDrawsTheSquareHalfwayBetweenItsTwoFrames)
@@ -84,12 +84,12 @@ TEST_F(ModelDrawTest, RenderDrawsTheSquareHalfwayBetweenItsTwoFrames)
   CGlobalTimerTask::frameSeconds = 0.25f;
   glColor3f(1.0f, 0.0f, 0.0f);
   model.Render();
-  const std::vector<std::uint8_t> rgba = ReadBackBuffer();
-  EXPECT_TRUE(IsRed(At(rgba, 400, 300)));
-  EXPECT_TRUE(IsRed(At(rgba, 310, 210)));
-  EXPECT_TRUE(IsRed(At(rgba, 490, 390)));
-  EXPECT_TRUE(IsBlack(At(rgba, 200, 300))) << "frame 0 drawn unblended";
-  EXPECT_TRUE(IsBlack(At(rgba, 600, 300))) << "frame 1 drawn unblended";
+  const ScreenImage image = ReadBackBufferImage();
+  EXPECT_TRUE(IsRed(At(image, 400, 300)));
+  EXPECT_TRUE(IsRed(At(image, 310, 210)));
+  EXPECT_TRUE(IsRed(At(image, 490, 390)));
+  EXPECT_TRUE(IsBlack(At(image, 200, 300))) << "frame 0 drawn unblended";
+  EXPECT_TRUE(IsBlack(At(image, 600, 300))) << "frame 1 drawn unblended";
 }
 
 // What GL received from one drawing, through feedback mode: for each triangle, its three corners'
@@ -186,22 +186,22 @@ TEST_F(ModelDrawTest, BoundingBoxToggleOutlinesTheBoxUnlitInTheCurrentColour)
     glColor3f(0.0f, 1.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     (model.*c.draw)();
-    std::vector<std::uint8_t> rgba = ReadBackBuffer();
-    EXPECT_FALSE(GreenNear(rgba, 400, 300)) << "outline drawn with the toggle off";
-    EXPECT_FALSE(IsBlack(At(rgba, 600, 300))) << "face not drawn";
+    ScreenImage image = ReadBackBufferImage();
+    EXPECT_FALSE(GreenNear(image, 400, 300)) << "outline drawn with the toggle off";
+    EXPECT_FALSE(IsBlack(At(image, 600, 300))) << "face not drawn";
 
     CSingleton<CWorld>::Instance().FlipToggle(DisplayToggle::BoundingBoxes);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     (model.*c.draw)();
-    rgba = ReadBackBuffer();
+    image = ReadBackBufferImage();
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING)) << "lighting not restored";
     CSingleton<CWorld>::Instance().FlipToggle(DisplayToggle::BoundingBoxes);
     glDisable(GL_LIGHTING);
-    EXPECT_TRUE(GreenNear(rgba, 400, 300));
-    EXPECT_TRUE(GreenNear(rgba, 450, 200));
-    EXPECT_TRUE(GreenNear(rgba, 450, 400));
-    EXPECT_FALSE(GreenNear(rgba, 600, 300)) << "the face inside the outline is lit grey";
-    EXPECT_FALSE(GreenNear(rgba, 300, 300));
+    EXPECT_TRUE(GreenNear(image, 400, 300));
+    EXPECT_TRUE(GreenNear(image, 450, 200));
+    EXPECT_TRUE(GreenNear(image, 450, 400));
+    EXPECT_FALSE(GreenNear(image, 600, 300)) << "the face inside the outline is lit grey";
+    EXPECT_FALSE(GreenNear(image, 300, 300));
   }
 }
 } // namespace

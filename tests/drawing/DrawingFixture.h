@@ -1,5 +1,5 @@
-#ifndef VORN_TESTS_E2E_DRAWINGFIXTURE_H
-#define VORN_TESTS_E2E_DRAWINGFIXTURE_H
+#ifndef VORN_TESTS_DRAWING_DRAWINGFIXTURE_H
+#define VORN_TESTS_DRAWING_DRAWINGFIXTURE_H
 
 #include <algorithm>
 #include <functional>
@@ -8,7 +8,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include "Harness.h"
+#include "support/GLWindow.h"
 #include "RenderTask.h"
 #include "RenderTestSupport.h"
 #include "TestSupport.h"

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "BackBufferImage.h"
+#include "support/ScreenImage.h"
 #include "Enemy.h"
 #include "Flag.h"
-#include "Harness.h"
+#include "support/GLWindow.h"
 #include "ModelManager.h"
 #include "Player.h"
 #include "Projectile.h"
@@ -204,11 +204,11 @@ bool InScene(int x, int row)
   return row < firstDisplayRow && !(x < noticeRight && row < noticeBottom);
 }
 
-int CountSceneBlack(const BackBufferImage& image)
+int CountSceneBlack(const ScreenImage& image)
 {
   int black = 0;
   for (int row = 0; row < firstDisplayRow; ++row)
-    for (int x = 0; x < BackBufferImage::width; ++x)
+    for (int x = 0; x < image.width; ++x)
       black += InScene(x, row) && IsExactlyBlack(image.At(x, row)) ? 1 : 0;
   return black;
 }
@@ -229,14 +229,13 @@ protected:
   }
 
   // One frame, read before its swap; then shown, so that a person can keep the screenshot.
-  BackBufferImage DrawFrame()
+  ScreenImage DrawFrame()
   {
     testing::internal::CaptureStdout();
     task->Tick();
     frameOutput = testing::internal::GetCapturedStdout();
-    BackBufferImage image = ReadBackBufferImage();
-    SDL_GL_SwapBuffers();
-    KeepScreenshotIfAsked(window->Display());
+    ScreenImage image = ReadBackBufferImage();
+    ShowAndKeep();
     return image;
   }
 
@@ -255,7 +254,7 @@ protected:
 TEST_P(SceneDrawTest, WallsStandInTheirColumnsThePoolIsBlueAndThePlayerIsInTheMiddle)
 {
   ASSERT_TRUE(bStarted);
-  const BackBufferImage image = DrawFrame();
+  const ScreenImage image = DrawFrame();
   EXPECT_EQ(frameOutput.rfind("LVL CHANGE TO LVL 1\n", 0), 0u) << frameOutput.substr(0, 200);
 
   // The wall block's tops, 1 above the ground, span x 23.5 to 26.5 and y 30.5 to 33.5: columns 517
@@ -286,7 +285,7 @@ TEST_P(SceneDrawTest, WallsStandInTheirColumnsThePoolIsBlueAndThePlayerIsInTheMi
 TEST_P(SceneDrawTest, PoolShowsTheEnemysReflectionUnderTheWater)
 {
   ASSERT_TRUE(bStarted);
-  const BackBufferImage image = DrawFrame();
+  const ScreenImage image = DrawFrame();
   // Mirrored below the water, the part of the enemy above it shows beyond its sides, nearer the
   // middle of the picture; the translucent water tints it blue.
   const unsigned char* reflection = image.At(168, 186);
@@ -301,7 +300,7 @@ TEST_P(SceneDrawTest, WithoutReflectionsThePoolShowsItsFloorAndNoReflection)
 {
   ASSERT_TRUE(bStarted);
   CWorld::Instance().FlipToggle(DisplayToggle::Reflections);
-  const BackBufferImage image = DrawFrame();
+  const ScreenImage image = DrawFrame();
   for (const auto& spot : {std::make_pair(168, 186), std::make_pair(225, 215)})
   {
     const unsigned char* p = image.At(spot.first, spot.second);
@@ -315,7 +314,7 @@ TEST_P(SceneDrawTest, WithoutReflectionsThePoolShowsItsFloorAndNoReflection)
 TEST_P(SceneDrawTest, ShadowsOnTheGroundAreExactlyBlackOnlyWithAShadowMap)
 {
   ASSERT_TRUE(bStarted);
-  const BackBufferImage image = DrawFrame();
+  const ScreenImage image = DrawFrame();
   int shadow = 0;
   int strip = 0;
   for (int row = 270; row <= 330; ++row)
@@ -345,15 +344,15 @@ TEST_P(SceneDrawTest, ShadowsOnTheGroundAreExactlyBlackOnlyWithAShadowMap)
 TEST_P(SceneDrawTest, DisplayListsToggleLeavesThePictureUnchanged)
 {
   ASSERT_TRUE(bStarted);
-  const BackBufferImage withLists = DrawFrame();
+  const ScreenImage withLists = DrawFrame();
   EXPECT_NE(CRenderTask::towerDisplayList, 0u);
   EXPECT_NE(CRenderTask::waterDisplayList, 0u);
   CWorld::Instance().FlipToggle(DisplayToggle::DisplayLists);
-  const BackBufferImage direct = DrawFrame();
+  const ScreenImage direct = DrawFrame();
   int differing = 0;
   for (int row = 0; row < firstDisplayRow; ++row)
   {
-    for (int x = 0; x < BackBufferImage::width; ++x)
+    for (int x = 0; x < withLists.width; ++x)
     {
       if (!InScene(x, row))
         continue;
@@ -373,7 +372,7 @@ TEST_P(SceneDrawTest, WireframeRaisesTheShareOfBackground)
   const int filled = CountSceneBlack(DrawFrame());
   CWorld::Instance().FlipToggle(DisplayToggle::Wireframe);
   const int lines = CountSceneBlack(DrawFrame());
-  const int scene = BackBufferImage::width * firstDisplayRow - noticeRight * noticeBottom;
+  const int scene = 800 * firstDisplayRow - noticeRight * noticeBottom;
   EXPECT_LT(filled, scene / 20);
   EXPECT_GT(lines, scene / 2);
 }
@@ -410,14 +409,14 @@ TEST_P(SceneDrawTest, ShotsAndTheDebugTogglesShowOverTheLevel)
       Place<CRocketProjectile>(17.0f, 35.0f, 1.0f, "projectile.rocket", "player", 1.0f, 0.0f, 0.0f).Get();
   for (const CMMSmartPtr<VMOB>& shot : {laser, pellet, rocket})
     world.AddMovingObject(shot);
-  const BackBufferImage plain = DrawFrame();
+  const ScreenImage plain = DrawFrame();
   // The rocket's sphere, 0.2 across at 1 over the ground, white under the light.
   const unsigned char* sphere = plain.At(300, 225);
   EXPECT_TRUE(sphere[0] > 100 && sphere[0] == sphere[1]) << int(sphere[0]) << " " << int(sphere[1]);
 
   for (int toggle : {DisplayToggle::SceneGraph, DisplayToggle::BoundingBoxes, DisplayToggle::EnemyPaths})
     world.FlipToggle(toggle);
-  const BackBufferImage debug = DrawFrame();
+  const ScreenImage debug = DrawFrame();
   // The leaves' outlines stand 3 over the field's plane: the line at y 32 crosses the middle row
   // between the player and the walls.
   int outline = 0;

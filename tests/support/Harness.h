@@ -1,7 +1,6 @@
-#ifndef VORN_TESTS_E2E_HARNESS_H
-#define VORN_TESTS_E2E_HARNESS_H
+#ifndef VORN_TESTS_SUPPORT_HARNESS_H
+#define VORN_TESTS_SUPPORT_HARNESS_H
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,53 +27,6 @@ private:
   pid_t pid = -1;
   std::string display;
 };
-
-// An X server of its own with an SDL OpenGL window of width x height on it, asked for the buffers
-// the video task asks for, so that engine code can draw in the test's own process. One at a time:
-// SDL 1.2 holds a single window.
-class GLWindow
-{
-public:
-  GLWindow(int width, int height);
-  ~GLWindow();
-  GLWindow(const GLWindow&) = delete;
-  GLWindow& operator=(const GLWindow&) = delete;
-
-  bool IsOpen() const { return bOpen; }
-  // Why the window is not open.
-  const std::string& Error() const { return error; }
-  const std::string& Display() const { return server.Display(); }
-
-private:
-  XServer server;
-  bool bOpen = false;
-  std::string error;
-};
-
-// A test suite whose tests share one 800 x 600 GLWindow, open from the suite's first test to its last.
-template <typename Base = ::testing::Test>
-class GLWindowSuite : public Base
-{
-protected:
-  static void SetUpTestSuite() { window = std::make_unique<GLWindow>(800, 600); }
-  static void TearDownTestSuite() { window.reset(); }
-
-  static std::unique_ptr<GLWindow> window;
-};
-
-template <typename Base>
-std::unique_ptr<GLWindow> GLWindowSuite<Base>::window;
-
-// The whole screen as it shows now, rows from the top, three bytes (red, green, blue) a pixel.
-struct ScreenImage
-{
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-
-  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-ScreenImage CaptureScreen(const std::string& display, int width, int height);
 
 // The console lines of the render task loading the project's textures, in the order it reads them.
 std::vector<std::string> ProjectTextureLines();

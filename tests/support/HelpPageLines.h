@@ -1,5 +1,5 @@
-#ifndef VORN_TESTS_E2E_HELPPAGELINES_H
-#define VORN_TESTS_E2E_HELPPAGELINES_H
+#ifndef VORN_TESTS_SUPPORT_HELPPAGELINES_H
+#define VORN_TESTS_SUPPORT_HELPPAGELINES_H
 
 // The eleven lines of the German help page, top to bottom, as the player reads them.
 inline const char* const helpPageLines[] = {"F1: Hilfe",

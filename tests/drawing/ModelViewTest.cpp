@@ -1,19 +1,18 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <GL/gl.h>
+#include <GL/glew.h>
 #include <GL/glu.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "GlWindow.h"
+#include "support/GLWindow.h"
+#include "support/ScreenImage.h"
 #include "Model.h"
 #include "ModelManager.h"
 #include "TimerTask.h"
@@ -24,8 +23,8 @@
 // VORN_E2E_SHOTS for a person to look at.
 namespace
 {
-const int screenWidth = CGlWindow::width;
-const int screenHeight = CGlWindow::height;
+const int screenWidth = 800;
+const int screenHeight = 600;
 const int panelSize = 200;
 const int panelColumns = screenWidth / panelSize;
 
@@ -75,15 +74,12 @@ void PrintTo(const ModelCase& c, std::ostream* out)
   *out << c.file;
 }
 
-class ModelViewTest : public ::testing::TestWithParam<ModelCase>
+class ModelViewTest : public GLWindowSuite<::testing::TestWithParam<ModelCase>>
 {
 protected:
-  static void SetUpTestSuite() { CGlWindow::Open(); }
-  static void TearDownTestSuite() { CGlWindow::Close(); }
-
   void SetUp() override
   {
-    ASSERT_TRUE(CGlWindow::IsOpen()) << "no GL window: " << SDL_GetError();
+    ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
     char* old = getcwd(nullptr, 0);
     previousDir = old;
     std::free(old);
@@ -98,9 +94,9 @@ protected:
 
   void TearDown() override
   {
-    if (!CGlWindow::IsOpen())
+    if (!window->IsOpen())
       return;
-    CGlWindow::ShowAndKeep();
+    ShowAndKeep();
     CGlobalTimerTask::frameSeconds = savedFrameSeconds;
     CModelManager::DestroyInstance();
     CWorld::DestroyInstance();
@@ -253,13 +249,13 @@ protected:
   {
     const int x0 = (index % panelColumns) * panelSize;
     const int y0 = screenHeight - (index / panelColumns + 1) * panelSize;
-    const std::vector<std::uint8_t> rgba = CGlWindow::ReadBack(x0, y0, panelSize, panelSize);
+    const ScreenImage image = ReadBackBufferImage(x0, y0, panelSize, panelSize);
     PanelPixels result;
     double brightness = 0.0;
     for (int y = 0; y < panelSize; ++y)
       for (int x = 0; x < panelSize; ++x)
       {
-        const std::uint8_t* p = &rgba[(y * panelSize + x) * 4];
+        const unsigned char* p = image.At(x, panelSize - 1 - y);
         bool bBackground = true;
         for (int i = 0; i < 3; ++i)
           bBackground = bBackground && std::abs(p[i] - static_cast<int>(background[i] * 255.0f + 0.5f)) <= 2;
@@ -302,7 +298,7 @@ TEST_P(ModelViewTest, EveryViewShowsTheWholeModelLitFromOutside)
   GLuint texture = 0;
   if (c.texture)
   {
-    texture = CGlWindow::UploadTexture(std::string("Resources/Textures/") + c.texture);
+    texture = UploadTexture(std::string("Resources/Textures/") + c.texture);
     ASSERT_NE(texture, 0u) << c.texture;
   }
   const double targetZ = c.stance == Stance::Figure ? model.GetHeight() / 2.0 : 1.3;

@@ -1,4 +1,4 @@
-#include "GlyphMatcher.h"
+#include "support/GlyphMatcher.h"
 
 #include <algorithm>
 #include <cmath>

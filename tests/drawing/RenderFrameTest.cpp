@@ -12,8 +12,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "BackBufferImage.h"
-#include "Harness.h"
+#include "support/ScreenImage.h"
+#include "support/GLWindow.h"
 #include "ModelManager.h"
 #include "Player.h"
 #include "RenderTask.h"
@@ -68,7 +68,7 @@ void BuildScene(FrameStore& store)
 }
 
 // Pixels of the region whose red, green and blue equal colour's.
-int CountColour(const BackBufferImage& image, const unsigned char* colour, int left, int right, int top, int bottom)
+int CountColour(const ScreenImage& image, const unsigned char* colour, int left, int right, int top, int bottom)
 {
   int count = 0;
   for (int row = top; row <= bottom; ++row)
@@ -77,7 +77,7 @@ int CountColour(const BackBufferImage& image, const unsigned char* colour, int l
   return count;
 }
 
-int CountBlack(const BackBufferImage& image, int left, int right, int top, int bottom)
+int CountBlack(const ScreenImage& image, int left, int right, int top, int bottom)
 {
   const unsigned char black[3] = {0, 0, 0};
   return CountColour(image, black, left, right, top, bottom);
@@ -140,8 +140,7 @@ protected:
   void ShowFrame()
   {
     task->Tick();
-    SDL_GL_SwapBuffers();
-    KeepScreenshotIfAsked(window->Display());
+    ShowAndKeep();
   }
 
   bool HasShadowMap() const { return GetParam() != RenderVariant::Shadowless; }
@@ -225,7 +224,7 @@ TEST_P(RenderFrameTest, FrameDrawsTheSceneAndOnlyTheShadowVariantsDarkenWhatTheL
 {
   ASSERT_TRUE(bStarted);
   task->Tick();
-  const BackBufferImage image = ReadBackBufferImage();
+  const ScreenImage image = ReadBackBufferImage();
   std::set<unsigned> colours;
   int drawn = 0;
   for (int row = 0; row <= lastSceneRow; ++row)
@@ -332,7 +331,7 @@ TEST_P(RenderFrameTest, WireframeToggleDrawsTheFrameInLines)
   glGetIntegerv(GL_POLYGON_MODE, polygonModes);
   EXPECT_EQ(polygonModes[0], GL_LINE);
   EXPECT_EQ(polygonModes[1], GL_LINE);
-  const BackBufferImage image = ReadBackBufferImage();
+  const ScreenImage image = ReadBackBufferImage();
   EXPECT_TRUE(IsExactlyBlack(image.At(250, 200))) << "inside the slab's outline";
   ShowFrame();
 }

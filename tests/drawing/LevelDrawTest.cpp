@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "BackBufferImage.h"
+#include "support/ScreenImage.h"
 #include "GameTask.h"
-#include "Harness.h"
+#include "support/GLWindow.h"
 #include "MapLoader.h"
 #include "RenderTaskStart.h"
 #include "RenderTestSupport.h"
@@ -78,9 +78,8 @@ TEST_P(LevelDrawTest, LevelIsDrawnOnItsTerrainWithThePlayerInTheMiddle)
   testing::internal::CaptureStdout();
   task->Tick();
   const std::string output = testing::internal::GetCapturedStdout();
-  const BackBufferImage image = ReadBackBufferImage();
-  SDL_GL_SwapBuffers();
-  KeepScreenshotIfAsked(window->Display());
+  const ScreenImage image = ReadBackBufferImage();
+  ShowAndKeep();
 
   const std::string first = Level() == 0 ? "LVL LOAD LVL 0\n" : "LVL CHANGE TO LVL " + std::to_string(Level()) + "\n";
   EXPECT_EQ(output.rfind(first + "rowend at 62 i: 63\n", 0), 0u) << output.substr(0, 200);
@@ -89,9 +88,9 @@ TEST_P(LevelDrawTest, LevelIsDrawnOnItsTerrainWithThePlayerInTheMiddle)
   // The field fills most of the view; only a player near an edge sees past it, into black.
   int black = 0;
   for (int row = 40; row < 560; ++row)
-    for (int x = 0; x < BackBufferImage::width; ++x)
+    for (int x = 0; x < image.width; ++x)
       black += IsExactlyBlack(image.At(x, row)) ? 1 : 0;
-  EXPECT_LT(black, BackBufferImage::width * 520 / 2);
+  EXPECT_LT(black, image.width * 520 / 2);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<LevelCase>& info)
