@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "support/GlyphMatcher.h"
-#include "HeadUpDisplay.h"
+#include "RenderHeadUpDisplay.h"
 #include "ModelManager.h"
 #include "Player.h"
 #include "support/GLWindow.h"

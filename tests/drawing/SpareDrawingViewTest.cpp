@@ -6,7 +6,7 @@
 
 #include "support/ScreenImage.h"
 #include "DrawingFixture.h"
-#include "SpareDrawing.h"
+#include "RenderSpareDrawing.h"
 
 // The drawing helpers that the frame does not use, in a real GL window: what they send to GL, the
 // pixels they leave and the raster position they set.

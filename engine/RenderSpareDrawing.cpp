@@ -1,4 +1,4 @@
-#include "SpareDrawing.h"
+#include "RenderSpareDrawing.h"
 
 #include <cmath>
 #include <utility>

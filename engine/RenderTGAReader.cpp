@@ -1,4 +1,4 @@
-#include "TGAReader.h"
+#include "RenderTGAReader.h"
 
 #include <algorithm>
 #include <cstdlib>

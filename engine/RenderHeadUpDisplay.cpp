@@ -1,4 +1,4 @@
-#include "HeadUpDisplay.h"
+#include "RenderHeadUpDisplay.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#ifndef VORN_HEADUPDISPLAY_H
-#define VORN_HEADUPDISPLAY_H
+#ifndef VORN_RENDERHEADUPDISPLAY_H
+#define VORN_RENDERHEADUPDISPLAY_H
 
 // The text overlay: 800 x 600 units with the origin at the lower-left corner of the screen, whatever
 // the window's size. Each glyph is 16 x 16 units and the next starts 14 to the right. Set 0 draws

@@ -1,5 +1,5 @@
-#ifndef VORN_TGAREADER_H
-#define VORN_TGAREADER_H
+#ifndef VORN_RENDERTGAREADER_H
+#define VORN_RENDERTGAREADER_H
 
 #include <cstddef>
 #include <cstdint>
