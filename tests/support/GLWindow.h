@@ -12,14 +12,12 @@
 
 // An X server of its own with an SDL OpenGL window of width x height on it, asked for the buffers
 // the video task asks for, so that engine code can draw in the test's own process. One at a time:
-// SDL 1.2 holds a single window.
+// SDL 1.2 holds a single window; like its server, it cannot be copied.
 class GLWindow
 {
 public:
   GLWindow(int width, int height);
   ~GLWindow();
-  GLWindow(const GLWindow&) = delete;
-  GLWindow& operator=(const GLWindow&) = delete;
 
   bool IsOpen() const { return bOpen; }
   // Why the window is not open.
