@@ -8,7 +8,7 @@
 #include "Kernel.h"
 #include "Matrix.h"
 #include "RenderVariant.h"
-#include "TGAReader.h"
+#include "RenderTGAReader.h"
 #include "Vector.h"
 #include "WorldObject.h"
 

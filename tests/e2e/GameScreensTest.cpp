@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "GlyphMatcher.h"
-#include "Harness.h"
-#include "HelpPageLines.h"
+#include "support/GlyphMatcher.h"
+#include "support/Harness.h"
+#include "support/HelpPageLines.h"
 #include "TestSupport.h"
 #include "game/MapText.h"
 

@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Harness.h"
+#include "support/Harness.h"
 #include "TestSupport.h"
 
 namespace

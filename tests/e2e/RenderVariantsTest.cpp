@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Harness.h"
+#include "support/Harness.h"
 
 // The three executables run where the renderer cannot have what it wants: a driver that reports an
 // extension missing, and no window at all.

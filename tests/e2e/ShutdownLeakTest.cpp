@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Harness.h"
+#include "support/Harness.h"
 #include "game/MapText.h"
 
 namespace

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Harness.h"
+#include "support/Harness.h"
 #include "game/MD2Builder.h"
 #include "game/MapText.h"
 

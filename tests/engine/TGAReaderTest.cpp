@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "TGAReader.h"
+#include "RenderTGAReader.h"
 #include "TestSupport.h"
 #include "engine/TGABuilder.h"
 

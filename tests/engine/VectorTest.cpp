@@ -5,20 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ExpectVec3.h"
+
 namespace
 {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-void ExpectVec3Eq(Vec3 expected, Vec3 actual)
-{
-  EXPECT_EQ(expected.x, actual.x);
-  EXPECT_EQ(expected.y, actual.y);
-  EXPECT_EQ(expected.z, actual.z);
-}
-
 TEST(Vec3Test, DefaultIsZero)
 {
-  ExpectVec3Eq(Vec3(0.0f, 0.0f, 0.0f), Vec3());
+  ExpectVec3(Vec3(), Vec3(0.0f, 0.0f, 0.0f), 0.0f);
 }
 
 TEST(Vec3Test, ConstructorStoresXYZInOrder)
@@ -71,19 +66,19 @@ TEST(Vec3Test, BinaryOperations)
   for (const BinaryCase& c : kBinaryCases)
   {
     SCOPED_TRACE(c.name);
-    ExpectVec3Eq(c.expected, c.operation(c.a, c.b));
+    ExpectVec3(c.operation(c.a, c.b), c.expected, 0.0f);
   }
 }
 
 TEST(Vec3Test, ScalingAndNegation)
 {
-  ExpectVec3Eq(Vec3(2, -4, 1), Vec3(1, -2, 0.5f) * 2.0f);
-  ExpectVec3Eq(Vec3(-1, 2, -0.5f), -Vec3(1, -2, 0.5f));
+  ExpectVec3(Vec3(1, -2, 0.5f) * 2.0f, Vec3(2, -4, 1), 0.0f);
+  ExpectVec3(-Vec3(1, -2, 0.5f), Vec3(-1, 2, -0.5f), 0.0f);
 }
 
 TEST(Vec3Test, DivisionHalves)
 {
-  ExpectVec3Eq(Vec3(0.5f, 1.0f, 1.5f), Vec3(1, 2, 3) / 2.0f);
+  ExpectVec3(Vec3(1, 2, 3) / 2.0f, Vec3(0.5f, 1.0f, 1.5f), 0.0f);
 }
 
 TEST(Vec3Test, DivisionDividesEachComponentRatherThanMultiplyingByTheReciprocal)
@@ -91,7 +86,7 @@ TEST(Vec3Test, DivisionDividesEachComponentRatherThanMultiplyingByTheReciprocal)
   // 5 / 3 and 5 * (1 / 3) round to different floats.
   volatile float three = 3.0f;
   ASSERT_NE(5.0f / three, 5.0f * (1.0f / three));
-  ExpectVec3Eq(Vec3(5.0f / 3.0f, 1.0f / 3.0f, 2.0f / 3.0f), Vec3(5, 1, 2) / 3.0f);
+  ExpectVec3(Vec3(5, 1, 2) / 3.0f, Vec3(5.0f / 3.0f, 1.0f / 3.0f, 2.0f / 3.0f), 0.0f);
 }
 
 // The division is unguarded on purpose: IEEE arithmetic gives infinities and NaN, never a crash.
@@ -105,9 +100,9 @@ TEST(Vec3Test, DivisionByZeroGivesInfinitiesAndNaN)
 
 TEST(Vec3Test, NormalizedDividesByTheLength)
 {
-  ExpectVec3Eq(Vec3(0.6f, 0.0f, 0.8f), Normalized(Vec3(3, 0, 4)));
-  ExpectVec3Eq(Vec3(0.0f, -1.0f, 0.0f), Normalized(Vec3(0, -7, 0)));
-  ExpectVec3Eq(Vec3(2.0f / 3.0f, 1.0f / 3.0f, -2.0f / 3.0f), Normalized(Vec3(2, 1, -2)));
+  ExpectVec3(Normalized(Vec3(3, 0, 4)), Vec3(0.6f, 0.0f, 0.8f), 0.0f);
+  ExpectVec3(Normalized(Vec3(0, -7, 0)), Vec3(0.0f, -1.0f, 0.0f), 0.0f);
+  ExpectVec3(Normalized(Vec3(2, 1, -2)), Vec3(2.0f / 3.0f, 1.0f / 3.0f, -2.0f / 3.0f), 0.0f);
 }
 
 TEST(Vec3Test, NormalizedHasUnitLength)

@@ -4,7 +4,7 @@
 
 #include "Weapon.h"
 #include "game/ActorFixture.h"
-#include "game/ExpectVec3.h"
+#include "support/ExpectVec3.h"
 
 namespace
 {

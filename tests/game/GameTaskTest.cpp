@@ -17,7 +17,7 @@
 #include "SoundManager.h"
 #include "World.h"
 #include "game/ActorFixture.h"
-#include "game/ExpectVec3.h"
+#include "support/ExpectVec3.h"
 #include "game/MapText.h"
 #include "game/SoundFixture.h"
 #include "profiler.h"

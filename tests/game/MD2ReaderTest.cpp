@@ -9,6 +9,7 @@
 #include "MD2Reader.h"
 #include "Model.h"
 #include "game/MD2Builder.h"
+#include "support/ExpectVec3.h"
 
 namespace
 {
@@ -43,13 +44,6 @@ void ExpectEmpty(const CModel& model)
   EXPECT_EQ(model.frameCount, 0);
   EXPECT_TRUE(model.frames.empty());
   EXPECT_TRUE(model.animations.empty());
-}
-
-void ExpectVec3(const Vec3& actual, float x, float y, float z, float tolerance = 0.0f)
-{
-  EXPECT_NEAR(actual.x, x, tolerance);
-  EXPECT_NEAR(actual.y, y, tolerance);
-  EXPECT_NEAR(actual.z, z, tolerance);
 }
 
 // Two frames of four vertices, three texture coordinates, two triangles and one skin.

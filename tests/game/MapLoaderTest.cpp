@@ -12,7 +12,7 @@
 #include "Player.h"
 #include "World.h"
 #include "game/ActorFixture.h"
-#include "game/ExpectVec3.h"
+#include "support/ExpectVec3.h"
 #include "game/MapText.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "Clock.h"
 #include "Random.h"
 #include "TestSupport.h"
-#include "game/ExpectVec3.h"
+#include "support/ExpectVec3.h"
 
 // No GL context exists here: the drawing goes nowhere, and the tests read the particles' state.
 namespace

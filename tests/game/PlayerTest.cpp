@@ -5,7 +5,7 @@
 #include "Weapon.h"
 #include "World.h"
 #include "game/ActorFixture.h"
-#include "game/ExpectVec3.h"
+#include "support/ExpectVec3.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "SoundManager.h"
 #include "TimerTask.h"
 #include "TestSupport.h"
-#include "game/ExpectVec3.h"
+#include "support/ExpectVec3.h"
 #include "game/SoundFixture.h"
 #include "game/WorldFixture.h"
 

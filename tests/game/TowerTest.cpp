@@ -5,7 +5,7 @@
 #include "Map.h"
 #include "Weapon.h"
 #include "game/ActorFixture.h"
-#include "game/ExpectVec3.h"
+#include "support/ExpectVec3.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "Random.h"
 #include "SoundManager.h"
 #include "TestSupport.h"
-#include "game/ExpectVec3.h"
+#include "support/ExpectVec3.h"
 #include "game/SoundFixture.h"
 #include "game/WorldFixture.h"
 

@@ -9,6 +9,7 @@
 #include "TimerTask.h"
 #include "Weapon.h"
 #include "game/WorldFixture.h"
+#include "support/ExpectVec3.h"
 
 namespace
 {
@@ -49,13 +50,6 @@ protected:
     WorldFixture::TearDown();
   }
 };
-
-void ExpectVec3(Vec3 actual, Vec3 expected)
-{
-  EXPECT_FLOAT_EQ(actual.x, expected.x);
-  EXPECT_FLOAT_EQ(actual.y, expected.y);
-  EXPECT_FLOAT_EQ(actual.z, expected.z);
-}
 
 TEST_F(WorldObjectTest, NewObjectStandsAt551FacingUpWithNothingAttached)
 {

@@ -1,0 +1,91 @@
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "support/Harness.h"
+#include "InputTask.h"
+#include "Log.h"
+#include "Settings.h"
+#include "TestSupport.h"
+#include "VideoTask.h"
+
+namespace
+{
+// Long enough for X events sent by xdotool to reach SDL's connection before the next pump.
+void LetEventsArrive()
+{
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
+class InputTaskTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_FALSE(server.Display().empty());
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    new CLog;
+    CLog::Instance().OpenFiles();
+    new CSettingsManager;
+    SDL_Init(0);
+    ASSERT_TRUE(video.Init()) << SDL_GetError();
+  }
+
+  void TearDown() override
+  {
+    input.Shutdown();
+    video.Shutdown();
+    SDL_Quit();
+    CSettingsManager::DestroyInstance();
+    CLog::DestroyInstance();
+    IMMObject::SweepDeadObjects();
+  }
+
+  XServer server{800, 600};
+  ScopedWorkDir workDir;
+  CVideoTask video;
+  CInputTask input;
+};
+
+TEST_F(InputTaskTest, KeyArrivesOnePassBeforeAButtonPressedWithIt)
+{
+  ASSERT_TRUE(input.Init());
+  ASSERT_GT(CInputTask::keyStateCount, SDLK_a);
+  input.Tick();
+  EXPECT_EQ(CInputTask::keyStates[SDLK_a], 0);
+
+  RunOnDisplay(server.Display(), "xdotool mousemove 200 150 keydown a mousedown 1");
+  LetEventsArrive();
+
+  input.Tick();
+  EXPECT_NE(CInputTask::keyStates[SDLK_a], 0) << "keys are read after this pass's pump";
+  EXPECT_EQ((*CInputTask::previousKeyStates)[SDLK_a], 0);
+  EXPECT_EQ(CInputTask::mouseButtons & 1, 0) << "the mouse is read before this pass's pump";
+
+  input.Tick();
+  EXPECT_EQ((*CInputTask::previousKeyStates)[SDLK_a], 1);
+  EXPECT_EQ(CInputTask::mouseButtons & 1, 1);
+  EXPECT_EQ(CInputTask::previousMouseButtons & 1, 0);
+  EXPECT_EQ(CInputTask::cursorX, 200);
+  EXPECT_EQ(CInputTask::cursorY, 150);
+
+  RunOnDisplay(server.Display(), "xdotool keyup a mouseup 1");
+  LetEventsArrive();
+  input.Tick();
+  EXPECT_EQ(CInputTask::keyStates[SDLK_a], 0);
+  EXPECT_EQ(CInputTask::previousMouseButtons & 1, 1);
+}
+
+TEST_F(InputTaskTest, ShutdownDropsTheKeyState)
+{
+  input.Init();
+  input.Tick();
+  input.Shutdown();
+  EXPECT_EQ(CInputTask::keyStates, nullptr);
+  EXPECT_TRUE(CInputTask::previousKeyStates.IsNull());
+}
+} // namespace

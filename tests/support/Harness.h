@@ -1,0 +1,142 @@
+#ifndef VORN_TESTS_SUPPORT_HARNESS_H
+#define VORN_TESTS_SUPPORT_HARNESS_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+// An Xvfb server of the test's own: the server picks a free display number, so tests can run side
+// by side (two full-screen programs on one display would hang on the pointer grab).
+// It is asked to end (SIGTERM) before it is killed, so that it takes its socket with it.
+class XServer
+{
+public:
+  XServer(int width, int height);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // ":N", or empty when the server did not come up.
+  const std::string& Display() const { return display; }
+
+private:
+  pid_t pid = -1;
+  std::string display;
+};
+
+// The console lines of the render task loading the project's textures, in the order it reads them.
+std::vector<std::string> ProjectTextureLines();
+
+// The console lines from the task added after the render task to the start of the kernel loop.
+std::vector<std::string> LinesAfterTheRenderTask();
+
+// What the render task prints when its first frame builds the selection map's terrain.
+std::vector<std::string> SelectionTerrainLines();
+// The same as one text, for waiting until the whole build has been printed.
+std::string SelectionTerrainText();
+
+// A scratch copy of the run folder for one run of the game, removed afterwards. The console output
+// goes beside it, so the folder holds only what the game itself writes. Its selection map is the
+// test's own, whatever maps the project's Resources hold: an empty field with only the player's
+// spawning point, at (16, 16), until the test writes another.
+class RunFolder
+{
+public:
+  // The map every run folder starts with.
+  static const std::string emptySelectMap;
+
+  RunFolder();
+  ~RunFolder();
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+
+  const std::string& Path() const { return runPath; }
+  const std::string& ScratchPath() const { return scratchPath; }
+  std::string FilePath(const std::string& name) const { return runPath + "/" + name; }
+  void WriteFile(const std::string& name, const std::string& contents) const;
+  // Writes Resources/Maps/<fileName> ("select.map", "level1.map" ...).
+  void WriteMap(const std::string& fileName, const std::string& contents) const;
+  std::string ReadFile(const std::string& name) const;
+
+private:
+  std::string scratchPath;
+  std::string runPath;
+};
+
+// One run of a game executable ("strict", "tolerant" or "shadowless") in a run folder on an X
+// server. Whatever is still running when the object ends is killed with SIGKILL: the game turns
+// SIGTERM into an event that nothing reads.
+class GameProcess
+{
+public:
+  using Environment = std::vector<std::pair<std::string, std::string>>;
+
+  GameProcess(const XServer& server, const RunFolder& folder, const std::string& variant,
+              const std::vector<std::string>& arguments = {}, const Environment& environment = {});
+  // Any program, in the run folder, without the test's DISPLAY and SDL_AUDIODRIVER unless environment
+  // gives them.
+  GameProcess(const std::string& program, const RunFolder& folder, const std::vector<std::string>& arguments,
+              const Environment& environment);
+  ~GameProcess();
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+
+  // True once the program has ended by itself within timeoutMs.
+  bool WaitForExit(int timeoutMs);
+  // True once standard output holds text, after its first from characters, within timeoutMs (false
+  // at once if the program ended).
+  bool WaitForOutput(const std::string& text, int timeoutMs, size_t from = 0);
+  void Kill();
+  void Signal(int signal);
+  pid_t Pid() const { return pid; }
+
+  bool HasExited() const { return bExited; }
+  // The exit code, or -1 when the program ended by a signal or has not ended.
+  int ExitCode() const { return exitCode; }
+  std::string Stdout() const;
+  std::string Stderr() const;
+
+private:
+  bool Poll();
+
+  pid_t pid = -1;
+  bool bExited = false;
+  int exitCode = -1;
+  std::string stdoutPath;
+  std::string stderrPath;
+};
+
+// Presses the key until standard output holds text after its first from characters. A key that
+// goes down and up again while the program is in a long frame never reaches it, so one press may
+// not do.
+bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::string& key, const std::string& text,
+                         size_t from = 0);
+
+// Presses Escape on the selection map until the game ends by itself; true when it ended with exit
+// code 0.
+bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server);
+
+// Lines of text, split at line ends.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// Runs a shell command against the display and returns its standard output.
+std::string RunOnDisplay(const std::string& display, const std::string& command);
+
+// Presses a key and holds it long enough for a frame poll to see it (xdotool key names).
+void HoldKey(const std::string& display, const std::string& key, int holdMs = 200);
+
+// Takes a screenshot of the whole screen into path (PNG).
+bool Screenshot(const std::string& display, const std::string& path);
+
+// With VORN_E2E_SHOTS naming a folder, saves the screen there as <suite>.<test>.png, so a person
+// can look at what a test saw.
+void KeepScreenshotIfAsked(const std::string& display);
+
+// The colour of one pixel of a screenshot as "r,g,b" (0 to 255 each).
+std::string PixelColour(const std::string& path, int x, int y);
+
+#endif

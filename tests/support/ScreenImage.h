@@ -1,0 +1,32 @@
+#ifndef VORN_TESTS_SUPPORT_SCREENIMAGE_H
+#define VORN_TESTS_SUPPORT_SCREENIMAGE_H
+
+#include <string>
+#include <vector>
+
+// A picture of the screen or the window, rows from the top as a screenshot has them, three bytes
+// (red, green, blue) a pixel.
+struct ScreenImage
+{
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+
+  const unsigned char* At(int x, int row) const { return &rgb[(static_cast<size_t>(row) * width + x) * 3]; }
+};
+
+// The whole screen as it shows now, read from the X server; empty when it could not be read.
+ScreenImage CaptureScreen(const std::string& display, int width, int height);
+
+// The rectangle of the back buffer whose lower left corner is at window coordinates (x, y), as the
+// next swap will show it (llvmpipe cannot read the front buffer); by default the whole 800 x 600
+// window.
+ScreenImage ReadBackBufferImage(int x = 0, int y = 0, int width = 800, int height = 600);
+
+// Red, green and blue all 0: a cleared pixel, or one the shadow darkens completely.
+inline bool IsExactlyBlack(const unsigned char* p)
+{
+  return p[0] == 0 && p[1] == 0 && p[2] == 0;
+}
+
+#endif
