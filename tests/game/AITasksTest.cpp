@@ -187,13 +187,85 @@ TEST_F(AITasksTest, WithoutEnemiesOnlyATakenFlagFollowsItsCarrier)
   EXPECT_FLOAT_EQ(flag->GetY(), 8.0f);
 }
 
-TEST_F(AITasksTest, WithoutFlagOrPlayerEnemiesWander)
+TEST_F(AITasksTest, WithoutFlagOrPlayerEnemiesWanderFacingWhereTheyFaced)
 {
   const CMMSmartPtr<VMOB> enemy = AddEnemy(30.0f, 30.0f);
+  enemy->SetFacingX(0.25f);
+  enemy->SetFacingY(-0.75f);
   enemyAI->Tick();
   float speed = 0.0f;
-  EXPECT_EQ(enemy->GetDirection().x, WanderOf(static_cast<std::uint32_t>(now) + 1, &speed).x);
+  const Vec3 wander = WanderOf(static_cast<std::uint32_t>(now) + 1, &speed);
+  EXPECT_EQ(enemy->GetDirection().x, wander.x);
+  EXPECT_EQ(enemy->GetDirection().y, wander.y);
   EXPECT_EQ(enemy->GetSpeed(), speed);
+  EXPECT_EQ(enemy->GetFacingX(), 0.25f);
+  EXPECT_EQ(enemy->GetFacingY(), -0.75f);
+}
+
+struct FlagGateCase
+{
+  const char* name;
+  float flagX;
+  bool bHeadsForTheFlag;
+};
+
+// The enemy at (5, 5) with nobody near: it heads for a free flag up to 50 away and wanders otherwise.
+TEST_F(AITasksTest, EnemyHeadsForAFreeFlagUpToFiftyAway)
+{
+  const FlagGateCase cases[] = {
+      {"50 away", 55.0f, true},
+      {"50.01 away", 55.01f, false},
+  };
+  for (const FlagGateCase& c : cases)
+  {
+    World().ClearLevel();
+    AddFlag(c.flagX, 5.0f);
+    const CMMSmartPtr<VMOB> enemy = AddEnemy(5.0f, 5.0f);
+    enemyAI->Tick();
+    float speed = 0.0f;
+    const Vec3 wander = WanderOf(static_cast<std::uint32_t>(now) + 1, &speed);
+    if (c.bHeadsForTheFlag)
+    {
+      EXPECT_FLOAT_EQ(enemy->GetSpeed(), 0.3f) << c;
+      EXPECT_GT(enemy->GetDirection().x, 47.0f) << c;
+      EXPECT_GT(enemy->GetFacingX(), 47.0f) << c;
+    }
+    else
+    {
+      EXPECT_EQ(enemy->GetSpeed(), speed) << c;
+      EXPECT_EQ(enemy->GetDirection().x, wander.x) << c;
+      EXPECT_EQ(enemy->GetDirection().y, wander.y) << c;
+    }
+  }
+}
+
+struct FireGateCase
+{
+  const char* name;
+  float enemyX;
+  bool bFires;
+};
+
+// The laser reaches 5; the player counts as near up to 6.5.
+TEST_F(AITasksTest, NearEnemyTurnsToThePlayerAndFiresOnlyWithinItsWeaponsRange)
+{
+  ScopedSounds sounds;
+  const FireGateCase cases[] = {
+      {"at the weapon's range", 25.0f, true},
+      {"near but out of range", 26.0f, false},
+  };
+  for (const FireGateCase& c : cases)
+  {
+    World().ClearLevel();
+    AddPlayer(20.0f, 20.0f);
+    const CMMSmartPtr<VMOB> enemy = AddEnemy(c.enemyX, 20.0f);
+    CClock::StepTicks(10000);
+    const size_t before = World().GetMovingObjects().size();
+    enemyAI->Tick();
+    EXPECT_EQ(World().GetMovingObjects().size() > before, c.bFires) << c;
+    EXPECT_LT(enemy->GetFacingX(), 0.0f) << c;
+    EXPECT_FLOAT_EQ(enemy->GetSpeed(), 0.3f) << c;
+  }
 }
 
 TEST_F(AITasksTest, TowerAimsAtTheFirstCandidateInNodeOrderNotTheNearestAndFires)

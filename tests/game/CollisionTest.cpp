@@ -101,6 +101,35 @@ TEST_F(CollisionTest, RefusedMoveLeavesPositionAndTreeAndKeepsTheSlidNextPositio
   EXPECT_EQ(Root()->GetObjects().size(), 2u);
 }
 
+// The second wall would slide the refused move further back, had it been asked.
+TEST_F(CollisionTest, FirstBlockingNeighbourEndsTheTestsAndTheLaterOnesAreNotAsked)
+{
+  CMMSmartPtr<VMOB> player = Cube("player", 10.0f, 10.0f);
+  Root()->Insert(player.Get());
+  Root()->Insert(Wall(10.9f, 10.0f));
+  Root()->Insert(Wall(10.0f, 11.2f));
+  player->SetNextPosition(10.3f, 10.3f, 1.0f);
+
+  EXPECT_FALSE(player->Move());
+  ExpectAt(player->GetPosition(), 10.0f, 10.0f);
+  ExpectAt(player->GetNextPosition(), 10.0f, 10.3f);
+}
+
+// The enemy stands mostly to the right of where the player goes, but is about to step above it:
+// the slide reads where the enemy stands, while the hulls meet where both are about to be.
+TEST_F(CollisionTest, SlideTakesTheAxisFromWhereAMovingNeighbourStandsNotWhereItGoes)
+{
+  CMMSmartPtr<VMOB> player = Cube("player", 10.0f, 10.0f);
+  CMMSmartPtr<VMOB> enemy = Cube("enemy", 11.2f, 10.5f);
+  enemy->SetNextPosition(11.05f, 11.2f, 1.0f);
+  Root()->Insert(player.Get());
+  Root()->Insert(enemy.Get());
+  player->SetNextPosition(10.3f, 10.3f, 1.0f);
+
+  EXPECT_TRUE(player->Move());
+  ExpectAt(player->GetPosition(), 10.0f, 10.3f);
+}
+
 struct KindCase
 {
   const char* name;

@@ -371,6 +371,13 @@ const SubDistanceCase subDistanceCases[] = {
     {"TetrahedronAroundTheOrigin", {{-1, -1, -1}, {3, -1, -1}, {-1, 3, -1}, {-1, -1, 3}}, {0, 1, 2, 3}, {0, 0, 0}},
     {"TetrahedronNearestAtTheLastPoint", {{4, 4, 4}, {6, 4, 4}, {4, 6, 4}, {1, 1, 1}}, {3}, {1, 1, 1}},
     {"DuplicatePointsActAsOne", {{2, 0, 0}, {2, 0, 0}, {2, 5, 0}}, {0}, {2, 0, 0}},
+    // From the first end the segment heads toward the origin by y0 · (y0 - y1): 5e-6 is within the
+    // slack, so the first end alone is kept; 2e-5 is not.
+    {"EndWithinTheSlackIsKeptAlone", {{1, 0, 0}, {1 - 5e-6, 1, 0}}, {0}, {1, 0, 0}},
+    {"EndBeyondTheSlackGivesTheSegment",
+     {{1, 0, 0}, {1 - 2e-5, 1, 0}},
+     {0, 1},
+     {1 - 2e-5 * (2e-5 / (1 + 4e-10)), 2e-5 / (1 + 4e-10), 0}},
 };
 
 class GjkSubDistanceTest : public ::testing::TestWithParam<SubDistanceCase>

@@ -184,7 +184,8 @@ struct WalkCase
 
 TEST_F(HandleInputTaskTest, WalkingKeysMoveByTheFacingScaledToAnXYSumOfOne)
 {
-  // Cursor (1600, 0) faces (3, 1); (400, 0) faces (0, 1); the centre faces (0, 0).
+  // Cursor (1600, 0) faces (3, 1); (800, 0) faces (1, 1); (400, 0) faces (0, 1); the centre faces
+  // (0, 0). Right is a quarter turn clockwise from the facing.
   const WalkCase cases[] = {
       {"forward facing (3, 1)", 1600, 0, {SDLK_UP}, walk * 0.75f, walk * 0.25f},
       {"w facing (3, 1)", 1600, 0, {SDLK_w}, walk * 0.75f, walk * 0.25f},
@@ -192,6 +193,9 @@ TEST_F(HandleInputTaskTest, WalkingKeysMoveByTheFacingScaledToAnXYSumOfOne)
       {"right facing (0, 1)", 400, 0, {SDLK_RIGHT}, walk, 0.0f},
       {"d facing (0, 1)", 400, 0, {SDLK_d}, walk, 0.0f},
       {"left facing (0, 1)", 400, 0, {SDLK_a}, -walk, 0.0f},
+      {"right facing (1, 1)", 800, 0, {SDLK_d}, walk * 0.5f, -walk * 0.5f},
+      {"left facing (1, 1)", 800, 0, {SDLK_LEFT}, -walk * 0.5f, walk * 0.5f},
+      {"right facing (3, 1)", 1600, 0, {SDLK_RIGHT}, walk * 0.25f, -walk * 0.75f},
       {"up and w together walk once", 400, 0, {SDLK_UP, SDLK_w}, 0.0f, walk},
       {"forward and back cancel", 400, 0, {SDLK_UP, SDLK_DOWN}, 0.0f, 0.0f},
       {"forward and right both", 400, 0, {SDLK_UP, SDLK_RIGHT}, walk, walk},
@@ -213,17 +217,22 @@ TEST_F(HandleInputTaskTest, WalkingKeysMoveByTheFacingScaledToAnXYSumOfOne)
   }
 }
 
+// The cursor at (600, 450) gives MouseX 0.5 and MouseY -0.5.
 TEST_F(HandleInputTaskTest, CameraDragClampsBeforeItAddsTheCursor)
 {
   player->SetCameraOffsetX(80.0f);
-  ScopedInputState::PointAt(600, 300);
+  player->SetCameraOffsetY(-80.0f);
+  ScopedInputState::PointAt(600, 450);
   Pass({SDLK_c});
   EXPECT_FLOAT_EQ(player->GetCameraOffsetX(), 80.0f) << "a drag starts in the second pass";
+  EXPECT_FLOAT_EQ(player->GetCameraOffsetY(), -80.0f) << "a drag starts in the second pass";
   Pass({SDLK_c});
   EXPECT_FLOAT_EQ(player->GetCameraOffsetX(), 70.5f);
+  EXPECT_FLOAT_EQ(player->GetCameraOffsetY(), -70.5f);
   Pass({}, 2);
   Pass({}, 2);
   EXPECT_FLOAT_EQ(player->GetCameraOffsetX(), 70.5f);
+  EXPECT_FLOAT_EQ(player->GetCameraOffsetY(), -70.5f);
 }
 
 struct PressCase

@@ -169,24 +169,72 @@ TEST_F(MovementTaskTest, DeadFirstObjectIsRemovedAndNothingMovesThatPass)
   EXPECT_FLOAT_EQ(walker->GetX(), 41.0f);
 }
 
-TEST_F(MovementTaskTest, PlayerRunningOutOfHealthLosesAtTheStartOfTheNextPass)
+struct LossCase
 {
-  player->SetHealth(1);
-  World().AddMovingObject(Shot("projectile.lasermg", "enemy", 10.1f, 10.1f));
-  task->Tick();
-  EXPECT_EQ(player->GetHealth(), -4);
-  EXPECT_EQ(World().GetGameState(), GameState::Playing);
-  task->Tick();
-  EXPECT_EQ(World().GetGameState(), GameState::Lost);
+  const char* name;
+  int health;
+  int healthAfterTheShot;
+  int stateInTheNextPass;
+};
+
+TEST_F(MovementTaskTest, PlayerWhoseHealthFallsBelowOneLosesAtTheStartOfTheNextPass)
+{
+  const LossCase cases[] = {
+      {"from 1 to -4", 1, -4, GameState::Lost},
+      {"from 5 to exactly 0", 5, 0, GameState::Lost},
+      {"from 6 to 1 plays on", 6, 1, GameState::Playing},
+  };
+  for (const LossCase& c : cases)
+  {
+    World().SetGameState(GameState::Playing);
+    player->SetHealth(c.health);
+    World().AddMovingObject(Shot("projectile.lasermg", "enemy", 10.1f, 10.1f));
+    task->Tick();
+    EXPECT_EQ(player->GetHealth(), c.healthAfterTheShot) << c;
+    EXPECT_EQ(World().GetGameState(), GameState::Playing) << c;
+    task->Tick();
+    EXPECT_EQ(World().GetGameState(), c.stateInTheNextPass) << c;
+  }
 }
 
-TEST_F(MovementTaskTest, TakenFlagFollowsItsCarrierAsObjectsMove)
+// Its lifetime ends in one pass; before the next pass the player and the enemy step into its cell.
+TEST_F(MovementTaskTest, ShotThatDiedOfAgeStillHitsInThePassThatRemovesIt)
 {
+  CGlobalTimerTask::frameSeconds = 1.0f;
+  const CMMSmartPtr<VMOB> shot = Shot("projectile.lasermg", "tower", 12.5f, 10.5f);
+  static_cast<CProjectile*>(shot.Get())->SetLifetime(0.5f);
+  World().AddMovingObject(shot);
+  task->Tick();
+  ASSERT_TRUE(shot->IsDead());
+  ASSERT_EQ(enemy->GetHealth(), 100);
+  for (const CMMSmartPtr<VMOB>& victim : {player, enemy})
+  {
+    victim->SetNextPosition(12.4f, 10.6f, 1.0f);
+    victim->CommitMove();
+  }
+
+  task->Tick();
+  EXPECT_EQ(player->GetHealth(), 95);
+  EXPECT_EQ(enemy->GetHealth(), 94);
+  EXPECT_FALSE(Holds(World().GetMovingObjects(), shot));
+}
+
+// The flag goes to its carrier before each moving object moves, so it ends the pass where the
+// carrier went when another object comes after the carrier.
+TEST_F(MovementTaskTest, TakenFlagFollowsItsCarrierBeforeEveryObjectMoves)
+{
+  CGlobalTimerTask::frameSeconds = 1.0f;
   const CMMSmartPtr<Flag> flag = Make<Flag>();
   World().SetEntity(flag.Get(), CWorld::flagSlot);
   flag->SetCarrier(enemy.Get());
+  enemy->SetSpeed(1.0f);
+  enemy->SetDirection(1.0f, 0.0f, 0.0f);
+  World().AddMovingObject(PlaceVmob("walker", 40.0f, 40.0f));
+
+  testing::internal::CaptureStdout();
   task->Tick();
-  EXPECT_FLOAT_EQ(flag->GetX(), 10.2f);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "FLAGCARRIER 10.2 10.8\nFLAGCARRIER 11.2 10.8\n");
+  EXPECT_FLOAT_EQ(flag->GetX(), 11.2f);
   EXPECT_FLOAT_EQ(flag->GetY(), 10.8f);
 }
 

@@ -206,6 +206,50 @@ TEST_P(ProjectileBounceTest, LaserShotAndPelletBounceOffWallsAndTowersOnly)
 INSTANTIATE_TEST_SUITE_P(Neighbours, ProjectileBounceTest, ::testing::ValuesIn(bounceCases),
                          [](const ::testing::TestParamInfo<BounceCase>& info) { return info.param.name; });
 
+struct MissCase
+{
+  const char* name;
+  const char* otherKind;
+  // Whether the miss tells the scene graph where the shot now stands.
+  bool bRefreshed;
+};
+
+// The shot has moved out of its leaf without the tree being told; a wall or tower that it misses
+// puts it into the leaf where it stands. Other kinds are not looked at.
+TEST_F(ProjectileTest, MissingAWallOrTowerRefreshesTheShotsPlaceInTheTree)
+{
+  const MissCase cases[] = {
+      {"wall", "map.wall", true},
+      {"tower", "tower", true},
+      {"enemy", "enemy", false},
+  };
+  for (const MissCase& c : cases)
+  {
+    const std::vector<CMMSmartPtr<CProjectile>> shots = {
+        Laser(10.0f, 10.0f, 1.0f, 0.0f).Get(),
+        Shot<CLaserShotgunProjectile>("projectile.shotgun", 10.0f, 10.0f, 1.0f, 0.0f).Get(),
+        Rocket(10.0f, 10.0f, 1.0f, 0.0f).Get(),
+    };
+    for (const CMMSmartPtr<CProjectile>& shot : shots)
+    {
+      SCOPED_TRACE(std::string(c.name) + ", " + shot->GetName());
+      CSceneGraph::Instance().ReleaseTree();
+      CSceneGraph::DestroyInstance();
+      new CSceneGraph;
+      Root()->Insert(shot.Get());
+      Root()->Insert(PlaceVob("map.wall", 50.0f, 50.0f));
+      CSceneGraphNode* const firstLeaf = shot->GetNode();
+      ASSERT_EQ(firstLeaf, Root()->GetChild(0));
+      shot->SetNextPosition(40.0f, 40.0f, 1.0f);
+      shot->CommitMove();
+
+      EXPECT_FALSE(shot->Collide(Standing(c.otherKind, 20.0f, 20.0f, 1.0f)));
+      EXPECT_EQ(shot->GetNode(), c.bRefreshed ? Root()->GetChild(2) : firstLeaf);
+      EXPECT_EQ(Holds(firstLeaf, shot.Get()), !c.bRefreshed);
+    }
+  }
+}
+
 TEST_F(ProjectileTest, BounceNeverRefusesTheMoveWhichCommitsTheReflectedStep)
 {
   CMMSmartPtr<CLaserMGProjectile> shot = Laser(20.0f, 20.0f, 1.0f, 0.0f);

@@ -141,7 +141,9 @@ TEST_F(WorldObjectTest, NextPositionStepsEachAxisAndKeepsOneThatWouldLeaveTheFie
       {"plain step", Vec3(10, 10, 1), Vec3(1, -2, 0), 2.0f, 0.5f, Vec3(11, 8, 1)},
       {"first frame", Vec3(10, 10, 1), Vec3(1, 1, 1), 4.0f, 0.0f, Vec3(10, 10, 1)},
       {"x would reach 64", Vec3(62, 10, 1), Vec3(4, 2, 2), 1.0f, 0.5f, Vec3(62, 11, 2)},
+      {"x just short of 64", Vec3(62, 10, 1), Vec3(3.9921875f, 0, 0), 1.0f, 0.5f, Vec3(63.99609375f, 10, 1)},
       {"x would reach 0", Vec3(2, 10, 1), Vec3(-4, 2, 0), 1.0f, 0.5f, Vec3(2, 11, 1)},
+      {"x just short of 0", Vec3(2, 10, 1), Vec3(-3.9921875f, 0, 0), 1.0f, 0.5f, Vec3(0.00390625f, 10, 1)},
       {"y past 64", Vec3(10, 63, 1), Vec3(0, 10, 0), 1.0f, 0.5f, Vec3(10, 63, 1)},
       {"z below 0", Vec3(10, 10, 0.5f), Vec3(1, 0, -2), 1.0f, 0.5f, Vec3(10.5f, 10, 0.5f)},
       {"position already on 0", Vec3(0, 10, 0), Vec3(0, 1, 0), 1.0f, 0.5f, Vec3(0, 10.5f, 0)},
@@ -360,6 +362,23 @@ TEST_F(WorldObjectTest, TowerAimsAtTheFirstEnemyInRangeInTheNodesOrderWithOneJit
   EXPECT_EQ(tower->GetFacingX(), static_cast<float>(2.0f + jitter));
   EXPECT_EQ(tower->GetFacingY(), static_cast<float>(3.0f + jitter));
   EXPECT_EQ(CRandom::Draw(), next);
+}
+
+TEST_F(WorldObjectTest, TowerAimsAtAnEnemyUpToItsWeaponsRangeInclusive)
+{
+  const NearCase cases[] = {{"5 along x", 15, 10, true}, {"5.001 along x", 15.001f, 10, false}};
+  for (const NearCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    CSceneGraph::Instance().ReleaseTree();
+    CSceneGraph::DestroyInstance();
+    new CSceneGraph;
+    CMMSmartPtr<ArmedTower> tower = Place<ArmedTower>(10, 10, 0, 5.0f);
+    Root()->Insert(tower.Get());
+    Root()->Insert(PlaceVmob("enemy", c.otherX, c.otherY).Get());
+    EXPECT_EQ(tower->AimAtEnemy(), c.bNear);
+    EXPECT_EQ(tower->GetFacingX() > 3.0f, c.bNear);
+  }
 }
 
 TEST_F(WorldObjectTest, TowerDoesNotSeeAnEnemyInRangeOutsideItsNeighbourhood)
