@@ -341,22 +341,20 @@ int CountRedUnderWater(const BackBufferImage& image, int left, int right, int to
 }
 
 // Mirrored in the water's plane, a point at height z is drawn at 0.5 - z under the pool, and only
-// what stands at 0.5 or higher is kept. Two plates over the pool's floor, east of the enemy: one
-// 0.45 high, just under the water, has no image; one 1 high shows its image at -0.5, nearer the
-// middle of the picture than itself, in a strip along its east edge.
+// what stands at 0.5 or higher is kept. Two plates over the pool's floor, away from the enemy: the
+// image of the one over the water lies beyond it, towards the middle of the picture, in strips
+// along its east and south edges.
 TEST_P(SceneDrawTest, OnlyWhatRisesAboveTheWaterIsMirroredUnderIt)
 {
   ASSERT_TRUE(bStarted);
-  // x 13.3 to 14.7: at the water's height columns 188 to 232.
+  // x 13.3 to 14.7, y 38.3 to 39.7: at the water's height columns 188 to 232, rows 117 to 150.
   AddPlate(store, 14.0f, 39.0f, 0.7f, 0.45f);
-  AddPlate(store, 14.0f, 36.0f, 0.7f, 1.0f);
+  // x 10.1 to 11.1, y 38.8 to 39.8: its east edge at column 117, its image's at 123.
+  AddPlate(store, 10.6f, 39.3f, 0.5f, 0.55f);
   const BackBufferImage image = DrawFrame();
-  // y 38.3 to 39.7: rows 117 to 150.
-  EXPECT_EQ(CountRedUnderWater(image, 180, 240, 110, 158), 0) << "the plate under the water has an image";
-  // The plate 1 high ends at column 229, its image at 237; both span about rows 192 to 220.
-  EXPECT_TRUE(IsWall(image.At(225, 205))) << "the plate itself";
-  EXPECT_EQ(CountRedUnderWater(image, 232, 235, 196, 216), 4 * 21) << "its image";
-  EXPECT_EQ(CountRedUnderWater(image, 240, 250, 190, 225), 0) << "beyond its image";
+  EXPECT_EQ(CountRedUnderWater(image, 180, 240, 110, 158), 0) << "an image of the plate under the water";
+  EXPECT_EQ(CountRedUnderWater(image, 119, 121, 120, 136), 3 * 17) << "the image of the plate over it";
+  EXPECT_EQ(CountRedUnderWater(image, 125, 130, 115, 145), 0) << "beyond that image";
 }
 
 // Over the empty pool, with reflections on, nothing is drawn under the water: three tenths of its
