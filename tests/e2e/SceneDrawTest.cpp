@@ -372,9 +372,9 @@ TEST_P(SceneDrawTest, TranslucentWaterShowsThreeTenthsOfItsColourOverThePool)
 }
 
 // Without reflections the dim pass draws the pool's floor, and the water lets seven tenths of it
-// through. The dim light gives the green floor between its ambient alone, 0.2 + 0.2 with the
-// light model's, and that with its whole diffuse 0.2: seven tenths of 80 to 120. The second frame
-// is measured, whose ground wears the white material that the first frame's display left.
+// through. The dim light gives the green floor (200) its ambient 0.2 and the light model's 0.2, and
+// at most its diffuse 0.2 more: 80 to 120. The second frame is measured: its ground wears the white
+// material that the first frame's head-up display left, whatever earlier tests left before it.
 TEST_P(SceneDrawTest, WithoutReflectionsThePoolFloorUnderTheWaterIsDimlyLit)
 {
   ASSERT_TRUE(bStarted);

@@ -119,7 +119,7 @@ TEST_F(WaterDrawTest, FrameChangesEvery256MillisecondsAndCyclesInASecond)
 }
 
 // The shadow map's unit stops texturing before the water is drawn: a black texture there leaves the
-// white water white.
+// white water white. Whatever earlier tests left that could colour the water is switched off first.
 TEST_F(WaterDrawTest, WaterIsDrawnWithTheShadowUnitOff)
 {
   for (const TextureData& frame : task->waterTextures)
@@ -134,6 +134,7 @@ TEST_F(WaterDrawTest, WaterIsDrawnWithTheShadowUnitOff)
       glDisable(generation);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   }
+  glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadow);
   glEnable(GL_TEXTURE_2D);
   glActiveTexture(GL_TEXTURE0);
