@@ -175,6 +175,27 @@ TEST_F(ObjectDrawingTest, PlayerAndEnemyTurnByTheirFacing)
   }
 }
 
+// The flag turns by -90 degrees about (90, 90, 1), nearly the diagonal between +x and +y: the arrow
+// along +x ends pointing up and half along each, its sides tilted across it.
+TEST_F(ObjectDrawingTest, FlagTurnsMinusNinetyDegreesAboutTheNearlyDiagonalAxis)
+{
+  const CMMSmartPtr<VOB> flag = AddObject("flag");
+  *flag->GetModel() = MakeArrowModel(store);
+  const std::vector<FeedbackPrimitive> drawn = CaptureObjects();
+  ASSERT_EQ(drawn.size(), 1u);
+  ASSERT_EQ(drawn[0].vertices.size(), 3u);
+  // The arrow's corners (0, -0.1, 0), (1, 0, 0) and (0, 0.1, 0), turned, from the flag's place 0.5
+  // over the ground.
+  const FeedbackVertex turned[3] = {{-0.0508f, -0.05f, 0.0702f}, {0.5f, 0.4921f, 0.7126f}, {0.0508f, 0.05f, -0.0702f}};
+  for (int i = 0; i < 3; ++i)
+  {
+    const FeedbackVertex& v = drawn[0].vertices[i];
+    EXPECT_NEAR(v.x - objectX, turned[i].x, 1e-3f) << "corner " << i;
+    EXPECT_NEAR(v.y - objectY, turned[i].y, 1e-3f) << "corner " << i;
+    EXPECT_NEAR(v.z - (groundHeight + 0.5f), turned[i].z, 1e-3f) << "corner " << i;
+  }
+}
+
 // Every object of the player's kind shows the player's model, each at its own place.
 TEST_F(ObjectDrawingTest, PlayerKindDrawsTheModelOfThePlayerInTheEntitySlot)
 {

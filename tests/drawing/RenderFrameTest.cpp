@@ -359,6 +359,34 @@ TEST_P(RenderFrameTest, ShadowMapViewShowsTheLightsDepthInGreyOrTheEmptyBufferIn
   EXPECT_FALSE(IsExactlyBlack(shot.At(600, 200)));
 }
 
+// The light's depth image is read back in every frame that has a shadow pass, whether the view shows
+// it or not: cleared depth where the light sees nothing, nearer where it sees the scene.
+TEST_P(RenderFrameTest, DepthImageIsReadBackInEveryFrameWhetherItsViewIsShownOrNot)
+{
+  ASSERT_TRUE(bStarted);
+  std::vector<float>& depth = task->depthReadback;
+  for (bool bViewShown : {false, true})
+  {
+    if (bViewShown)
+      CWorld::Instance().FlipToggle(DisplayToggle::ShadowMap);
+    std::fill(depth.begin(), depth.end(), -1.0f);
+    task->Tick();
+    const auto cleared = std::count(depth.begin(), depth.end(), 1.0f);
+    const auto seen = std::count_if(depth.begin(), depth.end(), [](float d) { return d > 0.0f && d < 1.0f; });
+    if (HasShadowMap())
+    {
+      // As in the view: the light sees the field from 2 to 62, the slab and the tall box in the middle.
+      EXPECT_GT(cleared, 200000) << bViewShown;
+      EXPECT_GT(seen, 15000) << bViewShown;
+      EXPECT_EQ(cleared + seen, 512 * 512) << bViewShown;
+    }
+    else
+    {
+      EXPECT_EQ(std::count(depth.begin(), depth.end(), -1.0f), 512 * 512) << bViewShown << ": no shadow pass";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderFrameTest,
                          ::testing::Values(RenderVariant::Strict, RenderVariant::Tolerant, RenderVariant::Shadowless),
                          [](const ::testing::TestParamInfo<RenderVariant>& info) { return VariantName(info.param); });

@@ -309,6 +309,87 @@ TEST_P(SceneDrawTest, WithoutReflectionsThePoolShowsItsFloorAndNoReflection)
   }
 }
 
+// A square plate facing up, 2 x half across, height over the ground under its object: a small
+// triangle at the ground gives the model the height that lifts the plate there. Both face the light,
+// so neither casts a shadow.
+void AddPlate(FrameStore& store, float x, float y, float half, float height)
+{
+  const float z = height / 2.0f * 20.0f;
+  const float h = half * 20.0f;
+  const Vec3 up(0.0f, 0.0f, 1.0f);
+  ModelFrame frame = MakeFrame({Vec3(-h, -h, z), Vec3(h, -h, z), Vec3(h, h, z), Vec3(-h, h, z), Vec3(0.0f, 0.0f, -z),
+                                Vec3(1.0f, 0.0f, -z), Vec3(0.0f, 1.0f, -z)},
+                               std::vector<Vec3>(7, up));
+  SetTriangles(frame, {{{0, 1, 2}, {0, 1, 2}}, {{2, 3, 0}, {2, 3, 0}}, {{4, 5, 6}, {0, 1, 3}}},
+               {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}});
+  std::vector<ModelFrame> frames;
+  frames.push_back(std::move(frame));
+  CMMSmartPtr<VOB> plate = Place<VOB>(x, y, 0.5f, "map.wall");
+  *plate->GetModel() = MakeModel(store, std::move(frames), {});
+  CWorld::Instance().AddObject(plate);
+}
+
+// Pixels of the region that show something red under the water.
+int CountRedUnderWater(const BackBufferImage& image, int left, int right, int top, int bottom)
+{
+  int red = 0;
+  for (int row = top; row <= bottom; ++row)
+    for (int x = left; x <= right; ++x)
+      red += image.At(x, row)[0] > 40 ? 1 : 0;
+  return red;
+}
+
+// Mirrored in the water's plane, a point at height z is drawn at 0.5 - z under the pool, and only
+// what stands at 0.5 or higher is kept. Two plates over the pool's floor, away from the enemy: the
+// image of the one over the water lies beyond it, towards the middle of the picture, in strips
+// along its east and south edges.
+TEST_P(SceneDrawTest, OnlyWhatRisesAboveTheWaterIsMirroredUnderIt)
+{
+  ASSERT_TRUE(bStarted);
+  // x 13.3 to 14.7, y 38.3 to 39.7: at the water's height columns 188 to 232, rows 117 to 150.
+  AddPlate(store, 14.0f, 39.0f, 0.7f, 0.45f);
+  // x 10.1 to 11.1, y 38.8 to 39.8: its east edge at column 117, its image's at 123.
+  AddPlate(store, 10.6f, 39.3f, 0.5f, 0.55f);
+  const BackBufferImage image = DrawFrame();
+  EXPECT_EQ(CountRedUnderWater(image, 180, 240, 110, 158), 0) << "an image of the plate under the water";
+  EXPECT_EQ(CountRedUnderWater(image, 119, 121, 120, 136), 3 * 17) << "the image of the plate over it";
+  EXPECT_EQ(CountRedUnderWater(image, 125, 130, 115, 145), 0) << "beyond that image";
+}
+
+// Over the empty pool, with reflections on, nothing is drawn under the water: three tenths of its
+// blue over black.
+TEST_P(SceneDrawTest, TranslucentWaterShowsThreeTenthsOfItsColourOverThePool)
+{
+  ASSERT_TRUE(bStarted);
+  const BackBufferImage image = DrawFrame();
+  for (const auto& spot : {std::make_pair(100, 125), std::make_pair(225, 125), std::make_pair(225, 215)})
+  {
+    const unsigned char* p = image.At(spot.first, spot.second);
+    EXPECT_TRUE(p[0] == 0 && p[1] == 0 && std::abs(p[2] - 76) <= 2)
+        << spot.first << "," << spot.second << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+  }
+}
+
+// Without reflections the dim pass draws the pool's floor, and the water lets seven tenths of it
+// through. The dim light gives the green floor (200) its ambient 0.2 and the light model's 0.2, and
+// at most its diffuse 0.2 more: 80 to 120. The second frame is measured: its ground wears the white
+// material that the first frame's head-up display left, whatever earlier tests left before it.
+TEST_P(SceneDrawTest, WithoutReflectionsThePoolFloorUnderTheWaterIsDimlyLit)
+{
+  ASSERT_TRUE(bStarted);
+  CWorld::Instance().FlipToggle(DisplayToggle::Reflections);
+  DrawFrame();
+  const BackBufferImage image = DrawFrame();
+  for (const auto& spot : {std::make_pair(100, 125), std::make_pair(225, 125), std::make_pair(225, 215)})
+  {
+    const unsigned char* p = image.At(spot.first, spot.second);
+    EXPECT_TRUE(p[0] == 0 && p[1] >= 56 && p[1] <= 84 && std::abs(p[2] - 76) <= 2)
+        << spot.first << "," << spot.second << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+  }
+  // Beside the pool the lit pass draws the ground in the full light.
+  EXPECT_GT(image.At(300, 200)[1], 190);
+}
+
 // The wall block stands between the player and the light: its shadow falls on the ground west of
 // it, x 23.2 to 23.5, columns 503 to 512.
 TEST_P(SceneDrawTest, ShadowsOnTheGroundAreExactlyBlackOnlyWithAShadowMap)

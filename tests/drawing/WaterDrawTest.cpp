@@ -41,6 +41,17 @@ protected:
     return triangles;
   }
 
+  // One opaque texel of the grey, on the active unit.
+  static void FillTexture(GLuint name, unsigned char grey)
+  {
+    const unsigned char texel[4] = {grey, grey, grey, 255};
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  }
+
   static float Area(const std::vector<FeedbackPrimitive>& triangles)
   {
     float area = 0.0f;
@@ -105,6 +116,44 @@ TEST_F(WaterDrawTest, FrameChangesEvery256MillisecondsAndCyclesInASecond)
     task->DrawWater(64, 64);
     EXPECT_EQ(static_cast<GLuint>(GetInteger(GL_TEXTURE_BINDING_2D)), task->waterTextures[c.frame].glTexture) << c;
   }
+}
+
+// The shadow map's unit stops texturing before the water is drawn: a black texture there leaves the
+// white water white. Whatever earlier tests left that could colour the water is switched off first.
+TEST_F(WaterDrawTest, WaterIsDrawnWithTheShadowUnitOff)
+{
+  for (const TextureData& frame : task->waterTextures)
+    FillTexture(frame.glTexture, 255);
+  GLuint shadow = 0;
+  glGenTextures(1, &shadow);
+  FillTexture(shadow, 0);
+  for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1})
+  {
+    glActiveTexture(unit);
+    for (GLenum generation : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
+      glDisable(generation);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow);
+  glEnable(GL_TEXTURE_2D);
+  glActiveTexture(GL_TEXTURE0);
+  for (GLenum capability : {GL_DEPTH_TEST, GL_BLEND, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_CLIP_PLANE0})
+    glDisable(capability);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColor3f(1.0f, 1.0f, 1.0f);
+  task->DrawWater(64, 64);
+  // World (32, 32) is window (132, 132).
+  unsigned char pixel[4] = {};
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(132, 132, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  EXPECT_EQ(pixel[0], 255);
+  EXPECT_EQ(pixel[1], 255);
+  EXPECT_EQ(pixel[2], 255);
+  glDeleteTextures(1, &shadow);
 }
 
 // Unit 1 textures again, whatever it did before; unit 0 does not and is active.
