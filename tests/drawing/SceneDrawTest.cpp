@@ -330,7 +330,7 @@ void AddPlate(FrameStore& store, float x, float y, float half, float height)
 }
 
 // Pixels of the region that show something red under the water.
-int CountRedUnderWater(const BackBufferImage& image, int left, int right, int top, int bottom)
+int CountRedUnderWater(const ScreenImage& image, int left, int right, int top, int bottom)
 {
   int red = 0;
   for (int row = top; row <= bottom; ++row)
@@ -350,7 +350,7 @@ TEST_P(SceneDrawTest, OnlyWhatRisesAboveTheWaterIsMirroredUnderIt)
   AddPlate(store, 14.0f, 39.0f, 0.7f, 0.45f);
   // x 10.1 to 11.1, y 38.8 to 39.8: its east edge at column 117, its image's at 123.
   AddPlate(store, 10.6f, 39.3f, 0.5f, 0.55f);
-  const BackBufferImage image = DrawFrame();
+  const ScreenImage image = DrawFrame();
   EXPECT_EQ(CountRedUnderWater(image, 180, 240, 110, 158), 0) << "an image of the plate under the water";
   EXPECT_EQ(CountRedUnderWater(image, 119, 121, 120, 136), 3 * 17) << "the image of the plate over it";
   EXPECT_EQ(CountRedUnderWater(image, 125, 130, 115, 145), 0) << "beyond that image";
@@ -361,7 +361,7 @@ TEST_P(SceneDrawTest, OnlyWhatRisesAboveTheWaterIsMirroredUnderIt)
 TEST_P(SceneDrawTest, TranslucentWaterShowsThreeTenthsOfItsColourOverThePool)
 {
   ASSERT_TRUE(bStarted);
-  const BackBufferImage image = DrawFrame();
+  const ScreenImage image = DrawFrame();
   for (const auto& spot : {std::make_pair(100, 125), std::make_pair(225, 125), std::make_pair(225, 215)})
   {
     const unsigned char* p = image.At(spot.first, spot.second);
@@ -379,7 +379,7 @@ TEST_P(SceneDrawTest, WithoutReflectionsThePoolFloorUnderTheWaterIsDimlyLit)
   ASSERT_TRUE(bStarted);
   CWorld::Instance().FlipToggle(DisplayToggle::Reflections);
   DrawFrame();
-  const BackBufferImage image = DrawFrame();
+  const ScreenImage image = DrawFrame();
   for (const auto& spot : {std::make_pair(100, 125), std::make_pair(225, 125), std::make_pair(225, 215)})
   {
     const unsigned char* p = image.At(spot.first, spot.second);
