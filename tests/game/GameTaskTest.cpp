@@ -298,13 +298,11 @@ struct OffFieldCase
 {
   const char* name;
   int level;
-  // False for a level that has no map file.
-  bool bMap;
 };
 
 const OffFieldCase offFieldCases[] = {
-    {"MapWithoutSpawningPoint", 1, true},
-    {"LevelWithoutMap", 7, false},
+    {"MapWithoutSpawningPoint", 1},
+    {"LevelWithoutMap", 7},
 };
 
 class GameTaskOffFieldTest : public GameTaskTest, public ::testing::WithParamInterface<OffFieldCase>
@@ -326,13 +324,10 @@ TEST_P(GameTaskOffFieldTest, PlayerWhoLeftTheFieldWalksOnAfterALevelThatDoesNotP
   walker.Move();
   ASSERT_EQ(testing::internal::GetCapturedStdout(), "WARNING: VOB Out of SceneGraphRoot\n");
 
-  if (c.bMap)
-    ChangeTo(c.level, MapText().Set(20, 20, 'w').Set(60, 60, 'w'));
-  else
-  {
-    World().SetLevel(c.level);
-    Tick();
-  }
+  if (TestTask::MapFileOfLevel(c.level))
+    WriteMap(c.level, MapText().Set(20, 20, 'w'));
+  World().SetLevel(c.level);
+  Tick();
   ASSERT_EQ(task.GetCurrentLevel(), c.level);
   EXPECT_NE(output.find("WARNING: VOB Out of SceneGraphRoot\n"), std::string::npos) << "the fill refuses it";
   EXPECT_EQ(player->GetNode(), nullptr);
