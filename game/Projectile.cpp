@@ -103,6 +103,10 @@ bool CRocketProjectile::Move()
 
 bool CRocketProjectile::Collide(CMMSmartPtr<VOB> other)
 {
+  // An explosion stands still, often within reach of the wall it met: meeting it again in every
+  // pass would restart it for ever.
+  if (IsKind("projectile.explosion"))
+    return false;
   float dx = 0.0f;
   float dy = 0.0f;
   if (!Strikes(*other, &dx, &dy))
@@ -124,7 +128,6 @@ void CRocketProjectile::Explode()
   lifetime = explosionSeconds;
   direction = Vec3(0.0f, 0.0f, 0.0f);
   name = "projectile.explosion";
-  explosion.reset();
   explosion = std::make_unique<CParticleSystem>(position.x, position.y, position.z, true);
   CSoundManager::Instance().PlayEffect(EffectExplosion);
 }

@@ -65,14 +65,14 @@ public:
 };
 
 // A rocket: at a wall or a tower it stops and turns into an explosion ("projectile.explosion")
-// that lasts 0.4 s from its last start and bursts into particles.
+// that bursts into particles and lasts 0.4 s. An explosion starts once and meets nothing.
 class CRocketProjectile : public CProjectile
 {
 public:
   CRocketProjectile(std::string kind, std::string ownerName, float dx, float dy, float dz);
   std::uint32_t GetObjectSize() override { return sizeof(CRocketProjectile); }
   bool Move() override;
-  // Explodes at a struck wall or tower and refuses the move.
+  // Explodes at a struck wall or tower and refuses the move; an explosion never refuses one.
   bool Collide(CMMSmartPtr<VOB> other) override;
   // Draws and advances the explosion's particles; nothing before the rocket has exploded.
   void DrawEffect() override;

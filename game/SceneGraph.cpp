@@ -9,6 +9,7 @@
 
 #include "Assert.h"
 #include "Console.h"
+#include "World.h"
 
 namespace
 {
@@ -61,14 +62,31 @@ void CollectNodes(CSceneGraphNode* node, std::unordered_set<const CSceneGraphNod
       CollectNodes(node->GetChild(i), nodes);
 }
 
+template <typename List>
+void ForgetNodes(const List& objects, const std::unordered_set<const CSceneGraphNode*>& nodes)
+{
+  for (const auto& object : objects)
+    if (!object.IsNull() && nodes.count(object->GetNode()))
+      object->SetNode(nullptr);
+}
+
 void ForgetNodes(CSceneGraphNode* node, const std::unordered_set<const CSceneGraphNode*>& nodes)
 {
-  for (const CMMSmartPtr<VOB>& object : node->GetObjects())
-    if (nodes.count(object->GetNode()))
-      object->SetNode(nullptr);
+  ForgetNodes(node->GetObjects(), nodes);
   for (int i = 0; i < 4; ++i)
     if (node->GetChild(i))
       ForgetNodes(node->GetChild(i), nodes);
+}
+
+// An object that left the field from a leaf is in no node's list but still names that leaf. The
+// world's other lists are parts of its objects; the entity slots may hold what a level change left.
+void ForgetNodesOfTheWorld(const CWorld& world, const std::unordered_set<const CSceneGraphNode*>& nodes)
+{
+  ForgetNodes(world.ViewObjects(), nodes);
+  VOBList entities;
+  for (int slot = 0; slot < CWorld::entityCount; ++slot)
+    entities.push_back(world.GetEntity(slot));
+  ForgetNodes(entities, nodes);
 }
 } // namespace
 
@@ -321,6 +339,8 @@ void CSceneGraph::ReleaseTree()
   std::unordered_set<const CSceneGraphNode*> nodes;
   CollectNodes(root, nodes);
   ForgetNodes(root, nodes);
+  if (CWorld::ms_singleton)
+    ForgetNodesOfTheWorld(*CWorld::ms_singleton, nodes);
   delete root;
   root = nullptr;
 }

@@ -123,7 +123,9 @@ public:
   // The root node; fatal once the tree is released.
   CSceneGraphNode* GetRoot() const;
   // Frees the whole tree and drops its references, after clearing the node pointer of every
-  // object held in it. Meant for a scene graph about to be replaced; GetRoot is fatal afterwards.
+  // object that names one of its nodes: those held in it, and those of the world's lists and
+  // entity slots when there is a world. Meant for a scene graph about to be replaced; GetRoot is
+  // fatal afterwards.
   void ReleaseTree();
 
 private:

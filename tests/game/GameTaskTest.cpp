@@ -24,6 +24,8 @@
 
 namespace
 {
+using CaseNames::operator<<;
+
 std::string Models(int frames)
 {
   return "MD2 Loaded " + std::to_string(frames) + "\n";
@@ -291,6 +293,52 @@ TEST_F(GameTaskTest, LevelBeyondTheFourLoadsNoMapAndKeepsOnlyThePlayer)
   EXPECT_TRUE(EndsWithTotal(output, 1));
   EXPECT_EQ(task.GetCurrentLevel(), 7);
 }
+
+struct OffFieldCase
+{
+  const char* name;
+  int level;
+};
+
+const OffFieldCase offFieldCases[] = {
+    {"MapWithoutSpawningPoint", 1},
+    {"LevelWithoutMap", 7},
+};
+
+class GameTaskOffFieldTest : public GameTaskTest, public ::testing::WithParamInterface<OffFieldCase>
+{
+};
+
+// The player walks off the field from a leaf of a split tree, so no node holds it any more, and the
+// next level does not place it again: it must not go on naming a node of the freed tree.
+TEST_P(GameTaskOffFieldTest, PlayerWhoLeftTheFieldWalksOnAfterALevelThatDoesNotPlaceIt)
+{
+  const OffFieldCase& c = GetParam();
+  WriteMap(0, MapText().Set(8, 8, 's').Set(50, 50, 'w'));
+  ASSERT_TRUE(Init());
+  const CMMSmartPtr<VOB> player = World().GetEntity(CWorld::playerSlot);
+  ASSERT_EQ(player->GetNode(), CSceneGraph::Instance().GetRoot()->GetChild(0));
+  VMOB& walker = static_cast<VMOB&>(*player);
+  walker.SetNextX(-1.0f);
+  testing::internal::CaptureStdout();
+  walker.Move();
+  ASSERT_EQ(testing::internal::GetCapturedStdout(), "WARNING: VOB Out of SceneGraphRoot\n");
+
+  if (TestTask::MapFileOfLevel(c.level))
+    WriteMap(c.level, MapText().Set(20, 20, 'w'));
+  World().SetLevel(c.level);
+  Tick();
+  ASSERT_EQ(task.GetCurrentLevel(), c.level);
+  EXPECT_NE(output.find("WARNING: VOB Out of SceneGraphRoot\n"), std::string::npos) << "the fill refuses it";
+  EXPECT_EQ(player->GetNode(), nullptr);
+
+  walker.SetNextX(-2.0f);
+  EXPECT_TRUE(walker.Move());
+  ExpectVec3(player->GetPosition(), -2.0f, 8.0f, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, GameTaskOffFieldTest, ::testing::ValuesIn(offFieldCases),
+                         [](const ::testing::TestParamInfo<OffFieldCase>& info) { return info.param.name; });
 
 TEST_F(GameTaskTest, TheTickAfterALevelChangeHandsTheFreedPagesBackAndOtherTicksDoNot)
 {

@@ -65,6 +65,12 @@ protected:
     return object;
   }
 
+  // The first particle of the burst, which a new burst would put back at the emitter.
+  static Particle& FirstParticle(const CRocketProjectile& rocket)
+  {
+    return const_cast<CParticleSystem*>(rocket.GetExplosion())->GetParticle(0);
+  }
+
   static bool Holds(CSceneGraphNode* node, VOB* object)
   {
     for (const CMMSmartPtr<VOB>& entry : node->GetObjects())
@@ -309,21 +315,26 @@ TEST_F(ProjectileTest, RocketAtATowerExplodesWhereItStandsAndRefusesTheMove)
   EXPECT_EQ(ScopedSounds::PlayingEffects().size(), 1u);
 }
 
-TEST_F(ProjectileTest, ExplosionWithinReachOfTheTowerStartsAgain)
+TEST_F(ProjectileTest, ExplosionWithinReachOfTheWallItMetStartsOnlyOnce)
 {
   CMMSmartPtr<CRocketProjectile> rocket = Rocket(20.0f, 20.0f, 1.0f, 0.0f);
   Root()->Insert(rocket.Get());
   Root()->Insert(Standing("map.wall", 20.1f, 20.0f, 0.3f));
+  ScopedSounds::HoldPlayback();
   rocket->ComputeNextPosition();
   EXPECT_FALSE(rocket->Move());
+  ASSERT_NE(rocket->GetExplosion(), nullptr);
+  FirstParticle(*rocket).position.x = -100.0f;
 
   CGlobalTimerTask::frameSeconds = 0.2f;
   rocket->ComputeNextPosition();
+  EXPECT_TRUE(rocket->Move());
   EXPECT_FLOAT_EQ(rocket->GetAge(), 0.2f);
-  EXPECT_FALSE(rocket->Move());
-  EXPECT_EQ(rocket->GetAge(), 0.0f);
-  EXPECT_EQ(rocket->GetLifetime(), 0.4f);
-  EXPECT_EQ(ScopedSounds::PlayingEffects(), (std::vector<int>{EffectExplosion, EffectExplosion}));
+  ExpectVec3(rocket->GetPosition(), 20.0f, 20.0f, 1.0f);
+  rocket->ComputeNextPosition();
+  EXPECT_TRUE(rocket->IsDead());
+  EXPECT_EQ(FirstParticle(*rocket).position.x, -100.0f) << "the burst was made again";
+  EXPECT_EQ(ScopedSounds::PlayingEffects(), std::vector<int>{EffectExplosion});
 }
 
 TEST_F(ProjectileTest, RocketFliesPastEnemiesTheFlagAndThePlayer)

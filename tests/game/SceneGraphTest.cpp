@@ -1,5 +1,6 @@
 #include "SceneGraph.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,37 @@ TEST_F(SceneGraphTest, ObjectThatLeavesTheFieldStaysInTheRootsList)
   EXPECT_EQ(Raw(Root()->GetObjects()), std::vector<VOB*>{mover.Get()});
 }
 
+TEST_F(SceneGraphTest, ObjectThatLeavesTheFieldFromALeafIsRefusedAndGoesOnFromThatLeaf)
+{
+  const CMMSmartPtr<VMOB> mover = PlaceVmob("player", 10, 10);
+  World().AddMovingObject(mover);
+  Insert(mover.Get());
+  InsertAt(50, 50);
+  CSceneGraphNode* leaf = Root()->GetChild(0);
+  ASSERT_EQ(mover->GetNode(), leaf);
+
+  mover->SetNextPosition(-1, 10, 1);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(mover->Move());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING: VOB Out of SceneGraphRoot\n");
+  EXPECT_EQ(mover->GetNode(), leaf);
+  VOBList inTree;
+  Root()->CollectObjects(inTree);
+  EXPECT_EQ(Raw(inTree), std::vector<VOB*>{Root()->GetChild(2)->GetObjects().front().Get()});
+  EXPECT_EQ(World().ViewMovingObjects().size(), 1u);
+
+  // It still asks its old leaf for neighbours (the wall there, whose model is not loaded, says so)
+  // and walks on, unstored and without another warning.
+  InsertAt(12, 10);
+  mover->SetNextPosition(-2, 10, 1);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(mover->Move());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't check radius between player and map.wall\n");
+  EXPECT_EQ(mover->GetX(), -2.0f);
+  EXPECT_EQ(mover->GetNode(), leaf);
+  EXPECT_EQ(leaf->GetObjects().size(), 1u);
+}
+
 TEST_F(SceneGraphTest, RemovingAnObjectTheNodeDoesNotHoldChangesNothing)
 {
   const CMMSmartPtr<VOB> held = InsertAt(10, 10);
@@ -334,6 +366,42 @@ TEST_F(SceneGraphTest, ReleasingTheTreeDropsItsReferencesAndClearsTheNodePointer
   held[0]->Kill();
   EXPECT_TRUE(held[0]->IsDead());
   EXPECT_DEATH(CSceneGraph::Instance().GetRoot(), "the scene graph's tree was released");
+  CSceneGraph::DestroyInstance();
+  new CSceneGraph;
+}
+
+// Each walker has left the field from a leaf, so no node holds it while it still names that leaf.
+TEST_F(SceneGraphTest, ReleaseClearsTheNodePointerOfEveryObjectOfTheWorldThatNamesTheTree)
+{
+  InsertAt(10, 10);
+  InsertAt(50, 50);
+  const struct
+  {
+    const char* where;
+    std::function<void(const CMMSmartPtr<VMOB>&)> add;
+  } holders[] = {
+      {"objects", [](const CMMSmartPtr<VMOB>& o) { World().AddMovingObject(o); }},
+      {"player's slot", [](const CMMSmartPtr<VMOB>& o) { World().SetEntity(o.Get(), CWorld::playerSlot); }},
+      {"flag's slot", [](const CMMSmartPtr<VMOB>& o) { World().SetEntity(o.Get(), CWorld::flagSlot); }},
+  };
+  std::vector<CMMSmartPtr<VMOB>> walkers;
+  for (const auto& holder : holders)
+  {
+    const CMMSmartPtr<VMOB> walker = PlaceVmob("player", 12, 10);
+    EXPECT_EQ(Insert(walker.Get()), "");
+    walker->SetNextPosition(-1, 10, 1);
+    walker->CommitMove();
+    testing::internal::CaptureStdout();
+    walker->UpdateSceneGraph();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(walker->GetNode(), Root()->GetChild(0)) << holder.where;
+    holder.add(walker);
+    walkers.push_back(walker);
+  }
+
+  CSceneGraph::Instance().ReleaseTree();
+  for (size_t i = 0; i < walkers.size(); ++i)
+    EXPECT_EQ(walkers[i]->GetNode(), nullptr) << holders[i].where;
   CSceneGraph::DestroyInstance();
   new CSceneGraph;
 }

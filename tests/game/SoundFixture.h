@@ -45,6 +45,10 @@ public:
   ScopedSounds(const ScopedSounds&) = delete;
   ScopedSounds& operator=(const ScopedSounds&) = delete;
 
+  // Stops the mixing: every effect started from now on keeps its channel, so the playing channels
+  // count the effects started, however long the test takes.
+  static void HoldPlayback() { SDL_PauseAudio(1); }
+
   // The effect index of every channel that plays, in channel order.
   static std::vector<int> PlayingEffects()
   {

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "Clock.h"
+#include "MovementTask.h"
 #include "Projectile.h"
 #include "Random.h"
 #include "SoundManager.h"
 #include "TestSupport.h"
+#include "TimerTask.h"
 #include "support/ExpectVec3.h"
 #include "game/SoundFixture.h"
 #include "game/WorldFixture.h"
@@ -254,26 +256,83 @@ TEST_F(WeaponTest, ShotgunShotsWithinOneCalendarSecondScatterAlike)
   EXPECT_LT(sameInTheNextSecond, 10);
 }
 
-TEST_F(WeaponTest, RocketFiredPointBlankAtAWallExplodesAtItsSpawnPoint)
+struct PointBlankCase
 {
-  CMMSmartPtr<VOB> wall = PlaceVob("map.wall", 11.3f, 10.0f);
-  wall->SetRadius(1.0f);
-  Root()->Insert(wall);
+  const char* name;
+  const char* targetKind;
+  // The target stands on the line of fire, within reach of the spawn point (11.1, 10).
+  float targetX;
+  float targetRadius;
+};
+
+const PointBlankCase pointBlankCases[] = {
+    {"Wall", "map.wall", 11.3f, 1.0f},
+    {"Tower", "tower", 11.2f, 0.3f},
+};
+
+class RocketPointBlankTest : public WeaponTest, public ::testing::WithParamInterface<PointBlankCase>
+{
+protected:
+  void SetUp() override
+  {
+    WeaponTest::SetUp();
+    CGlobalTimerTask::frameSeconds = 0.1f;
+  }
+
+  void TearDown() override
+  {
+    CGlobalTimerTask::frameSeconds = 0.0f;
+    WeaponTest::TearDown();
+  }
+
+  // The first particle of the burst, which a new burst would put back at the emitter.
+  static Particle& FirstParticle(const CRocketProjectile& rocket)
+  {
+    return const_cast<CParticleSystem*>(rocket.GetExplosion())->GetParticle(0);
+  }
+};
+
+TEST_P(RocketPointBlankTest, ExplodesOnceAtItsSpawnPointAndBurnsOutAfterFourTenths)
+{
+  const PointBlankCase& c = GetParam();
+  CMMSmartPtr<VOB> target = PlaceVob(c.targetKind, c.targetX, 10.0f);
+  target->SetRadius(c.targetRadius);
+  Root()->Insert(target);
   CMMSmartPtr<VOB> owner = Shooter(1.0f, 0.0f);
   CRocketLauncher weapon(owner.Get());
   CClock::FixTicks(madeAt + 1001);
+  ScopedSounds::HoldPlayback();
 
   EXPECT_TRUE(weapon.Fire());
   const std::vector<CProjectile*> shots = Shots();
   ASSERT_EQ(shots.size(), 1u);
-  auto* rocket = dynamic_cast<CRocketProjectile*>(shots[0]);
-  ASSERT_NE(rocket, nullptr);
+  const CMMSmartPtr<CRocketProjectile> rocket = dynamic_cast<CRocketProjectile*>(shots[0]);
+  ASSERT_FALSE(rocket.IsNull());
   EXPECT_EQ(rocket->GetName(), "projectile.explosion");
   ExpectVec3(rocket->GetPosition(), 11.1f, 10.0f, 1.0f);
   ASSERT_NE(rocket->GetExplosion(), nullptr);
   ExpectVec3(rocket->GetExplosion()->GetEmitter(), 11.1f, 10.0f, 1.0f);
   EXPECT_TRUE(rocket->GetNode()->Contains(11.1f, 10.0f));
+  FirstParticle(*rocket).position.x = -100.0f;
+
+  // The explosion stands within reach of the target in every pass, and still burns out.
+  const CMMSmartPtr<CMovementTask> movement = new CMovementTask;
+  for (int pass = 1; pass <= 3; ++pass)
+  {
+    movement->Tick();
+    ASSERT_FALSE(rocket->IsDead()) << "pass " << pass;
+    EXPECT_FLOAT_EQ(rocket->GetAge(), 0.1f * pass) << "pass " << pass;
+  }
+  movement->Tick();
+  EXPECT_TRUE(rocket->IsDead());
+  for (int pass = 5; pass <= 10; ++pass)
+    movement->Tick();
+  EXPECT_TRUE(Shots().empty());
+  EXPECT_EQ(FirstParticle(*rocket).position.x, -100.0f) << "the burst was made again";
   EXPECT_EQ(ScopedSounds::PlayingEffects(), (std::vector<int>{EffectExplosion, EffectRocketLaunch}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, RocketPointBlankTest, ::testing::ValuesIn(pointBlankCases),
+                         [](const ::testing::TestParamInfo<PointBlankCase>& info) { return info.param.name; });
 
 } // namespace
