@@ -22,7 +22,8 @@
 #include "tools/MeshChecks.h"
 #include "tools/ResourceFiles.h"
 
-// Models drawn into a real OpenGL window under Xvfb and read back from the back buffer.
+// Models drawn into a real OpenGL window under Xvfb and read back from the back buffer, or taken
+// as GL receives them through feedback mode.
 namespace
 {
 const float tolerance = 1e-5f;
@@ -154,35 +155,55 @@ void GenerateTexCoords(Carried what)
   }
 }
 
-// Under a view wide enough that no corner of the test models is clipped.
+// For one capture: a view wide enough that no corner of the test models is clipped, the carried
+// values generated, and a texture bound, without which GL generates no coordinates.
+class CaptureState
+{
+public:
+  explicit CaptureState(Carried what)
+  {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-100.0, 100.0, -100.0, 100.0, -100.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    GenerateTexCoords(what);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLubyte white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+  }
+  ~CaptureState()
+  {
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+    GenerateTexCoords(Carried::TexCoord);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+  }
+
+  CaptureState(const CaptureState&) = delete;
+  CaptureState& operator=(const CaptureState&) = delete;
+
+private:
+  GLuint texture = 0;
+};
+
 std::vector<FedPrimitive> FeedBack(const std::function<void()>& draw, Carried what)
 {
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(-100.0, 100.0, -100.0, 100.0, -100.0, 100.0);
-  glMatrixMode(GL_MODELVIEW);
-  GenerateTexCoords(what);
-  // GL generates coordinates only for a unit with a complete texture.
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  const GLubyte white[4] = {255, 255, 255, 255};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glEnable(GL_TEXTURE_2D);
-  std::vector<GLfloat> buffer(1 << 20);
-  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-  glRenderMode(GL_FEEDBACK);
-  draw();
-  const GLint count = glRenderMode(GL_RENDER);
-  glDisable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glDeleteTextures(1, &texture);
-  GenerateTexCoords(Carried::TexCoord);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  std::vector<GLfloat> buffer(1 << 17);
+  GLint count = 0;
+  {
+    const CaptureState state(what);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    count = glRenderMode(GL_RENDER);
+  }
   EXPECT_GE(count, 0) << "the feedback buffer overflowed";
   // Per corner: x, y, z, four colour values, four texture values.
   const int cornerSize = 11;
