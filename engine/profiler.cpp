@@ -9,7 +9,6 @@
 
 ProfileSlot CProfileScope::samples[CProfileScope::MaxProfileSlots];
 IProfilerOutputHandler* CProfileScope::outputHandler = nullptr;
-Uint32 (*CProfileScope::tickSource)() = CClock::GetTicks;
 int CProfileScope::lastOpenedSlot = -1;
 int CProfileScope::openScopeCount = 0;
 float CProfileScope::rootStartTime = 0.0f;
@@ -82,7 +81,7 @@ CProfileScope::~CProfileScope()
 
 float CProfileScope::NowSeconds()
 {
-  return tickSource() / 1000.0f;
+  return CClock::GetTicks() / 1000.0f;
 }
 
 // Counts the opening in the name's slot, claiming the lowest free slot for a new name.

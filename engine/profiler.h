@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include <SDL.h>
-
 // The running record of one section name. Shares are percentages of the outermost section; -1
 // stands for no report yet.
 struct ProfileSlot
@@ -53,7 +51,7 @@ public:
   CProfileScope(const CProfileScope&) = delete;
   CProfileScope& operator=(const CProfileScope&) = delete;
 
-  // The tick count in seconds.
+  // The game's tick count (CClock) in seconds.
   static float NowSeconds();
   // Hands every slot's share of the last outermost section to outputHandler and starts a new
   // interval; fatal without a handler.
@@ -66,8 +64,6 @@ public:
   static ProfileSlot samples[MaxProfileSlots];
   // Set by its user, who keeps it alive; not owned.
   static IProfilerOutputHandler* outputHandler;
-  // Where NowSeconds reads milliseconds: the game's tick source, unless a test drives the clock.
-  static Uint32 (*tickSource)();
 
   static int lastOpenedSlot;
   static int openScopeCount;

@@ -64,9 +64,8 @@ int NextFrameIndex(int currentFrame, int endFrame)
 }
 
 // Visits the corners of base's first triangleCount triangles in drawing order with the vertex index
-// and the texture coordinate (null for an untextured model). The drawing and the corner list that
-// the tests read both walk through here. Everything is held in locals: every GL call a visit makes
-// could change any global as far as the compiler knows.
+// and the texture coordinate (null for an untextured model). Everything is held in locals: every GL
+// call a visit makes could change any global as far as the compiler knows.
 template <typename Visit>
 void ForEachCorner(const ModelFrame& base, int triangleCount, std::size_t vertexBound, Visit visit)
 {
@@ -142,11 +141,6 @@ void DrawCornersInRange(const ModelTriangle* triangle, const ModelTriangle* cons
 std::vector<Vec3> CModel::blendedNormals;
 std::vector<Vec3> CModel::blendedPositions;
 std::size_t CModel::blendedCount = 0;
-const ModelFrame* CModel::lastBase = nullptr;
-std::int32_t CModel::lastTriangleCount = 0;
-std::vector<ModelCorner> CModel::lastCorners;
-std::int32_t CModel::lastPrimitive = -1;
-float CModel::lastW = 0.0f;
 
 CModel::CModel()
     : radius(0.0), height(0.0), bLoaded(false), primitive(GL_TRIANGLES), frameCount(0), currentAnimation(0),
@@ -158,7 +152,6 @@ CModel::CModel()
 
 void CModel::Render()
 {
-  ClearLastDrawing();
   if (BoundingBoxesShown())
     DrawBoundingBox();
   if (UsableFrameCount() <= 0)
@@ -166,7 +159,7 @@ void CModel::Render()
   if (animations.empty())
   {
     BlendCorners(FrameAt(0), FrameAt(0), 0.0f);
-    DrawCorners(primitive, scaleDivisor);
+    DrawCorners(FrameAt(0), primitive, scaleDivisor);
     return;
   }
 
@@ -189,18 +182,17 @@ void CModel::Render()
   const ModelFrame& nxt = FrameAt(next);
   const float blend = AdvanceInterpolation(next);
   BlendCorners(cur, nxt, blend);
-  DrawCorners(primitive, scaleDivisor);
+  DrawCorners(cur, primitive, scaleDivisor);
 }
 
 void CModel::RenderStatic()
 {
-  ClearLastDrawing();
   if (UsableFrameCount() <= 0)
     return;
   if (BoundingBoxesShown())
     DrawBoundingBox();
   BlendCorners(FrameAt(0), FrameAt(0), 0.0f);
-  DrawCorners(GL_TRIANGLES, staticDivisor);
+  DrawCorners(FrameAt(0), GL_TRIANGLES, staticDivisor);
 }
 
 float CModel::AdvanceInterpolation(int nextFrame)
@@ -346,59 +338,30 @@ void CModel::BlendCorners(const ModelFrame& cur, const ModelFrame& nxt, float bl
     blendedNormals[v] = Lerp(cur.normals[v], nxt.normals[v], blend);
     blendedPositions[v] = Lerp(cur.vertices[v], nxt.vertices[v], blend);
   }
-  lastBase = &base;
-  lastTriangleCount = std::max(cur.triangleCount, 0);
 }
 
-void CModel::ClearLastDrawing()
+void CModel::DrawCorners(const ModelFrame& cur, int glPrimitive, float w) const
 {
-  lastBase = nullptr;
-  lastTriangleCount = 0;
-  lastPrimitive = -1;
-  lastW = 0.0f;
-}
-
-void CModel::DrawCorners(int glPrimitive, float w) const
-{
-  lastPrimitive = glPrimitive;
-  lastW = w;
+  const ModelFrame& base = FrameAt(0);
+  const int triangleCount = std::max(cur.triangleCount, 0);
   const Vec3* const normals = blendedNormals.data();
   const Vec3* const positions = blendedPositions.data();
   glBegin(static_cast<GLenum>(glPrimitive));
-  if (CornersInRange(*lastBase, lastTriangleCount, blendedCount))
+  if (CornersInRange(base, triangleCount, blendedCount))
   {
-    const ModelTriangle* const triangles = lastBase->triangles.data();
-    const ModelTexCoord* const texCoords = lastBase->texCoords.data();
-    if (lastBase->texCoords.empty())
-      DrawCornersInRange<false>(triangles, triangles + lastTriangleCount, normals, positions, texCoords, w);
+    const ModelTriangle* const triangles = base.triangles.data();
+    const ModelTexCoord* const texCoords = base.texCoords.data();
+    if (base.texCoords.empty())
+      DrawCornersInRange<false>(triangles, triangles + triangleCount, normals, positions, texCoords, w);
     else
-      DrawCornersInRange<true>(triangles, triangles + lastTriangleCount, normals, positions, texCoords, w);
+      DrawCornersInRange<true>(triangles, triangles + triangleCount, normals, positions, texCoords, w);
   }
   else
   {
     // Draws up to the first bad corner and stops there with the check's message.
-    ForEachCorner(*lastBase, lastTriangleCount, blendedCount,
+    ForEachCorner(base, triangleCount, blendedCount,
                   [normals, positions, w](std::int32_t v, const ModelTexCoord* texCoord)
                   { EmitCorner(normals, positions, v, texCoord, w); });
   }
   glEnd();
-}
-
-const std::vector<ModelCorner>& CModel::GetLastCorners()
-{
-  lastCorners.clear();
-  if (!lastBase)
-    return lastCorners;
-  ForEachCorner(*lastBase, lastTriangleCount, blendedCount,
-                [](std::int32_t v, const ModelTexCoord* texCoord)
-                {
-                  ModelCorner corner;
-                  corner.normal = blendedNormals[v];
-                  corner.position = blendedPositions[v];
-                  corner.bHasTexCoord = texCoord != nullptr;
-                  corner.s = texCoord ? static_cast<float>(texCoord->s) : 0.0f;
-                  corner.t = texCoord ? static_cast<float>(texCoord->t) : 0.0f;
-                  lastCorners.push_back(corner);
-                });
-  return lastCorners;
 }

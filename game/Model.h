@@ -59,16 +59,6 @@ struct ConvexHull
 inline constexpr int BoxFaceTable[6][4] = {{0, 1, 2, 3}, {3, 2, 6, 7}, {7, 6, 5, 4},
                                            {4, 5, 1, 0}, {5, 6, 2, 1}, {7, 4, 0, 3}};
 
-// One corner as Render hands it to OpenGL: blended normal, texture coordinate, blended position.
-struct ModelCorner
-{
-  Vec3 normal;
-  bool bHasTexCoord;
-  float s;
-  float t;
-  Vec3 position;
-};
-
 // The keyframe model of one game object, with its animation state, bounding box and hull. It owns
 // its two lists but not the frame records, which the model manager makes once per file and every
 // copy of the model shares; copies copy the frame list as pointers.
@@ -104,14 +94,6 @@ public:
   double GetHeight() const { return height; }
   ConvexHull* GetHull() { return &hull; }
 
-  // The corners the last Render or RenderStatic of any model drew, in drawing order; made on request
-  // from that model's frame 0, which must still be there.
-  static const std::vector<ModelCorner>& GetLastCorners();
-  // The OpenGL primitive of that drawing, -1 when it drew no corners.
-  static std::int32_t GetLastPrimitive() { return lastPrimitive; }
-  // The w that every vertex of that drawing carried, 0 when it drew no corners.
-  static float GetLastW() { return lastW; }
-
   Vec3 boxMin;
   Vec3 boxMax;
   double radius;
@@ -140,20 +122,15 @@ private:
   int ClampFrame(int index) const;
   const ModelFrame& FrameAt(int index) const;
   void BlendCorners(const ModelFrame& cur, const ModelFrame& nxt, float blend);
-  void DrawCorners(int glPrimitive, float w) const;
-  static void ClearLastDrawing();
+  // Draws cur's triangle count of frame 0's triangles from the blended vertices.
+  void DrawCorners(const ModelFrame& cur, int glPrimitive, float w) const;
 
-  // The blended vertices of the last drawing, shared by every model so that the vertex data stays
-  // once per file and no frame allocates. A vertex is blended once, however many corners share it.
+  // The blended vertices of the drawing under way, shared by every model so that the vertex data
+  // stays once per file and no frame allocates. A vertex is blended once, however many corners
+  // share it.
   static std::vector<Vec3> blendedNormals;
   static std::vector<Vec3> blendedPositions;
   static std::size_t blendedCount;
-  // What the last drawing drew: frame 0 of its model and the current frame's triangle count.
-  static const ModelFrame* lastBase;
-  static std::int32_t lastTriangleCount;
-  static std::vector<ModelCorner> lastCorners;
-  static std::int32_t lastPrimitive;
-  static float lastW;
 };
 
 #endif

@@ -130,13 +130,9 @@ private:
   CMMSmartPtr<VOB> entities[entityCount];
   std::int32_t currentLevel;
   bool spawnNewPlayer;
-
-public:
   bool displayToggles[toggleCount];
   // Tick count until which the toggle's notice is shown; 0 for none.
   std::uint32_t toggleNoticeUntil[toggleCount];
-
-private:
   std::int32_t gameState;
   std::uint32_t levelStartTicks;
   std::int32_t enemyCount;

@@ -1,18 +1,23 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "Clock.h"
 #include "GameApp.h"
 #include "GameTask.h"
 #include "support/Harness.h"
+#include "support/ScreenImage.h"
 #include "Kernel.h"
 #include "Log.h"
-#include "SceneGraph.h"
 #include "ModelManager.h"
 #include "SoundManager.h"
 #include "TestSupport.h"
@@ -20,56 +25,84 @@
 #include "RenderTask.h"
 #include "profiler.h"
 
-// RunGame itself, in this process on an X server of its own. No key reaches it here, so the
-// profiler's clock looks at the kernel in the first pass and ends the loop from there.
+// After the game's headers, which bring GLEW's in first.
+#include <GL/freeglut.h>
+
+// RunGame itself, in this process on an X server of its own, left from the selection map with
+// Escape as a player leaves it. The kernel's frame record says which tasks each pass ran.
 namespace
 {
-std::vector<std::string> runningInFirstPass;
-CSceneGraphNode* sceneTree = nullptr;
-
-bool PassIsOpen()
+// Once the first frame is on the screen, that is after the first pass, presses Escape until it is
+// told to stop, so that a press the game misses in a long frame is followed by another.
+class EscapePresser
 {
-  for (const ProfileSlot& slot : CProfileScope::samples)
-    if (slot.bInUse && slot.bIsOpen && slot.name == "Kernel task loop")
-      return true;
-  return false;
-}
-
-std::string Describe(ITask* task)
-{
-  std::string kind = "heap task";
-  if (dynamic_cast<CGlobalTimerTask*>(task))
-    kind = "timer";
-  else if (dynamic_cast<CInputTask*>(task))
-    kind = "input";
-  else if (dynamic_cast<CVideoTask*>(task))
-    kind = "video";
-  else if (dynamic_cast<CRenderTask*>(task))
-    kind = "render";
-  else if (dynamic_cast<CHandleInputTask*>(task))
-    kind = "player input";
-  else if (dynamic_cast<CEnemyAITask*>(task))
-    kind = "enemy AI";
-  else if (dynamic_cast<CTowerAITask*>(task))
-    kind = "tower AI";
-  else if (dynamic_cast<CMovementTask*>(task))
-    kind = "movement";
-  else if (dynamic_cast<TestTask*>(task) && task->IsStatic())
-    kind = "game task on the stack";
-  return kind + " " + std::to_string(task->runPriority);
-}
-
-// Takes the list the first pass runs, then marks every task so that the pass is the last.
-Uint32 TicksThatEndTheFirstPass()
-{
-  if (runningInFirstPass.empty() && CKernel::ms_singleton && PassIsOpen())
+public:
+  explicit EscapePresser(std::string display)
+      : thread(
+            [this, display]
+            {
+              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+              while (!bStop && !FrameShown(display) && std::chrono::steady_clock::now() < deadline)
+                continue;
+              while (!bStop)
+                HoldKey(display, "Escape");
+            })
   {
-    for (const CMMSmartPtr<ITask>& task : CKernel::Instance().GetRunningTasks())
-      runningInFirstPass.push_back(Describe(task.Get()));
-    sceneTree = CSceneGraph::Instance().GetRoot();
-    CKernel::Instance().KillAllTasks();
   }
-  return CClock::GetTicks();
+  ~EscapePresser()
+  {
+    bStop = true;
+    thread.join();
+  }
+
+  EscapePresser(const EscapePresser&) = delete;
+  EscapePresser& operator=(const EscapePresser&) = delete;
+
+private:
+  static bool FrameShown(const std::string& display)
+  {
+    const ScreenImage screen = CaptureScreen(display, 800, 600);
+    return std::any_of(screen.rgb.begin(), screen.rgb.end(), [](unsigned char c) { return c != 0; });
+  }
+
+  std::atomic<bool> bStop{false};
+  std::thread thread;
+};
+
+// The priorities of the tasks the record's first pass ran, in running order.
+std::vector<int> FirstPassPriorities(const std::string& record)
+{
+  std::istringstream line(record.substr(0, record.find('\n')));
+  std::string word;
+  std::vector<int> priorities;
+  for (int field = 0; line >> word; ++field)
+    if (field >= 5)
+      priorities.push_back(std::stoi(word.substr(0, word.find(':'))));
+  return priorities;
+}
+
+// Names the priorities by the application's tasks; the one it does not hold is the game task,
+// which lives on RunGame's stack.
+std::vector<std::string> Describe(const std::vector<int>& priorities, CGameApp& app)
+{
+  const std::pair<ITask*, const char*> held[] = {{app.timer.Get(), "timer"},
+                                                 {app.input.Get(), "input"},
+                                                 {app.video.Get(), "video"},
+                                                 {app.render.Get(), "render"},
+                                                 {app.inputHandler.Get(), "player input"},
+                                                 {app.enemyAI.Get(), "enemy AI"},
+                                                 {app.towerAI.Get(), "tower AI"},
+                                                 {app.movement.Get(), "movement"}};
+  std::vector<std::string> names;
+  for (int priority : priorities)
+  {
+    std::string kind = "game task on the stack";
+    for (const auto& [task, name] : held)
+      if (task->runPriority == priority)
+        kind = name;
+    names.push_back(kind + " " + std::to_string(priority));
+  }
+  return names;
 }
 
 class GameAppTest : public ::testing::Test
@@ -80,17 +113,20 @@ protected:
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     setenv("DISPLAY", server.Display().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    runningInFirstPass.clear();
-    sceneTree = nullptr;
-    savedTickSource = CProfileScope::tickSource;
-    CProfileScope::tickSource = TicksThatEndTheFirstPass;
+    setenv("VORN_FRAME_LOG", recordPath.c_str(), 1);
+    // As the program's entry does: the frames drawn before Escape is seen take shapes from GLUT.
+    char name[] = "vornWin";
+    char* arguments[] = {name, nullptr};
+    int count = 1;
+    glutInit(&count, arguments);
   }
 
   void TearDown() override
   {
-    CProfileScope::tickSource = savedTickSource;
-    // What the game keeps until the process ends; the scene graph's tree outlives the scene graph.
-    delete sceneTree;
+    unsetenv("VORN_FRAME_LOG");
+    if (glutGet(GLUT_INIT_STATE))
+      glutExit();
+    // The scene graph's tree outlives RunGame, as in the game, and keeps its objects with it.
     CSoundManager::DestroyInstance();
     CModelManager::DestroyInstance();
     CLog::DestroyInstance();
@@ -99,7 +135,7 @@ protected:
 
   XServer server{800, 600};
   ScopedWorkDir workDir;
-  Uint32 (*savedTickSource)() = nullptr;
+  const std::string recordPath = std::filesystem::current_path() / "frames.txt";
 };
 
 TEST_F(GameAppTest, TasksRunByPriorityAndRunGameEndsWithTheHeapTasksHeldOnlyByTheApplication)
@@ -110,10 +146,13 @@ TEST_F(GameAppTest, TasksRunByPriorityAndRunGameEndsWithTheHeapTasksHeldOnlyByTh
   char program[] = "vornWin";
   char* argv[] = {program, nullptr};
   testing::internal::CaptureStdout();
-  CGameApp::Instance().RunGame(1, argv);
+  {
+    EscapePresser escape(server.Display());
+    CGameApp::Instance().RunGame(1, argv);
+  }
   const std::string console = testing::internal::GetCapturedStdout();
 
-  EXPECT_EQ(runningInFirstPass,
+  EXPECT_EQ(Describe(FirstPassPriorities(ReadWholeFile(recordPath)), CGameApp::Instance()),
             (std::vector<std::string>{"timer 10", "input 20", "game task on the stack 100", "player input 500",
                                       "enemy AI 510", "tower AI 520", "movement 530", "render 5000", "video 10000"}));
   // The game task loads its map before the render task is added; no model file exists here.
@@ -125,8 +164,10 @@ TEST_F(GameAppTest, TasksRunByPriorityAndRunGameEndsWithTheHeapTasksHeldOnlyByTh
                               "Add Render Task...\n";
   const std::string added = "Add Inpute Handle Task...\nAdd Enemy AI Task...\nAdd Tower AI Task...\n"
                             "Add Movement Task...\nStarting Kernel Loop from VORN\n";
+  const std::string quit = "VORN KillAllTasks\n";
   EXPECT_EQ(console.substr(0, started.size()), started);
   EXPECT_NE(console.find(added, started.size()), std::string::npos) << console;
+  EXPECT_NE(console.find(quit, started.size()), std::string::npos) << "left by Escape";
   // The game task on the stack checks as it ends that no pointer holds it any more; the heap tasks have lost
   // RunGame's pointers and the kernel's, and keep the application's.
   CGameApp& app = CGameApp::Instance();

@@ -1,6 +1,12 @@
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <GL/glew.h>
@@ -13,10 +19,15 @@
 #include "TimerTask.h"
 #include "World.h"
 #include "game/TestModels.h"
+#include "tools/MeshChecks.h"
+#include "tools/ResourceFiles.h"
 
-// Models drawn into a real OpenGL window under Xvfb and read back from the back buffer.
+// Models drawn into a real OpenGL window under Xvfb and read back from the back buffer, or taken
+// as GL receives them through feedback mode.
 namespace
 {
+const float tolerance = 1e-5f;
+
 class ModelDrawTest : public PixelDrawingFixture
 {
 protected:
@@ -47,6 +58,17 @@ protected:
         if (IsGreen(At(image, x + dx, y + dy)))
           return true;
     return false;
+  }
+
+  // Frame 0 is a square at x 0 to 20 facing +z; frame 1 the same square 10 units further along x,
+  // facing +x. One animation runs through both frames.
+  CModel MakeSlidingSquare()
+  {
+    std::vector<ModelFrame> frames;
+    frames.push_back(MakeSquareFrame(0.0f, 0.0f, 20.0f, 20.0f, Vec3(0.0f, 0.0f, 1.0f)));
+    frames.push_back(MakeSquareFrame(10.0f, 0.0f, 30.0f, 20.0f, Vec3(1.0f, 0.0f, 0.0f)));
+    SetTriangles(frames[0], SquareTriangles(), {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}});
+    return MakeModel(store, std::move(frames), {MakeAnimation(0, 2)});
   }
 
   FrameStore store;
@@ -92,74 +114,406 @@ TEST_F(ModelDrawTest, RenderDrawsTheSquareHalfwayBetweenItsTwoFrames)
   EXPECT_TRUE(IsBlack(At(image, 600, 300))) << "frame 1 drawn unblended";
 }
 
-// What GL received from one drawing, through feedback mode: for each triangle, its three corners'
-// window positions and texture coordinates.
-struct FedCorner
+// What a drawing hands to GL, read back through feedback mode, which returns each corner's texture
+// coordinate as GL received it. Texture generation puts the corner's position (x, y, z, w) or its
+// normal there instead, so each capture reads one of the three.
+enum class Carried
 {
-  double x;
-  double y;
-  float s;
-  float t;
+  Position,
+  Normal,
+  TexCoord,
 };
 
-template <typename Draw>
-std::vector<FedCorner> FeedBack(Draw draw)
+using FedCorner = std::array<GLfloat, 4>;
+
+struct FedPrimitive
 {
-  std::vector<GLfloat> buffer(1 << 16);
-  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-  glRenderMode(GL_FEEDBACK);
-  draw();
-  const GLint count = glRenderMode(GL_RENDER);
+  GLenum token;
+  std::vector<FedCorner> corners;
+};
+
+void GenerateTexCoords(Carried what)
+{
+  const GLenum coords[] = {GL_S, GL_T, GL_R, GL_Q};
+  const GLenum switches[] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
+  for (int i = 0; i < 4; ++i)
+  {
+    glDisable(switches[i]);
+    if (what == Carried::Position)
+    {
+      GLfloat plane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+      plane[i] = 1.0f;
+      glTexGeni(coords[i], GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+      glTexGenfv(coords[i], GL_OBJECT_PLANE, plane);
+      glEnable(switches[i]);
+    }
+    else if (what == Carried::Normal && i < 3)
+    {
+      glTexGeni(coords[i], GL_TEXTURE_GEN_MODE, GL_NORMAL_MAP);
+      glEnable(switches[i]);
+    }
+  }
+}
+
+// For one capture: a view wide enough that no corner of the test models is clipped, the carried
+// values generated, and a texture bound, without which GL generates no coordinates.
+class CaptureState
+{
+public:
+  explicit CaptureState(Carried what)
+  {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-100.0, 100.0, -100.0, 100.0, -100.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    GenerateTexCoords(what);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLubyte white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+  }
+  ~CaptureState()
+  {
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+    GenerateTexCoords(Carried::TexCoord);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+  }
+
+  CaptureState(const CaptureState&) = delete;
+  CaptureState& operator=(const CaptureState&) = delete;
+
+private:
+  GLuint texture = 0;
+};
+
+std::vector<FedPrimitive> FeedBack(const std::function<void()>& draw, Carried what)
+{
+  std::vector<GLfloat> buffer(1 << 17);
+  GLint count = 0;
+  {
+    const CaptureState state(what);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    count = glRenderMode(GL_RENDER);
+  }
+  EXPECT_GE(count, 0) << "the feedback buffer overflowed";
   // Per corner: x, y, z, four colour values, four texture values.
   const int cornerSize = 11;
-  std::vector<FedCorner> corners;
-  for (GLint k = 0; k + 1 < count;)
+  std::vector<FedPrimitive> primitives;
+  for (GLint k = 0; k < count;)
   {
-    EXPECT_EQ(buffer[k], static_cast<GLfloat>(GL_POLYGON_TOKEN));
-    const int n = static_cast<int>(buffer[k + 1]);
-    EXPECT_EQ(n, 3);
-    k += 2;
+    FedPrimitive primitive{static_cast<GLenum>(buffer[k++]), {}};
+    int n = 1;
+    if (primitive.token == GL_POLYGON_TOKEN)
+      n = static_cast<int>(buffer[k++]);
+    else if (primitive.token == GL_LINE_TOKEN || primitive.token == GL_LINE_RESET_TOKEN)
+    {
+      primitive.token = GL_LINE_TOKEN;
+      n = 2;
+    }
     for (int c = 0; c < n && k + cornerSize <= count; ++c, k += cornerSize)
-      corners.push_back({buffer[k], buffer[k + 1], buffer[k + 7], buffer[k + 8]});
+      primitive.corners.push_back({buffer[k + 7], buffer[k + 8], buffer[k + 9], buffer[k + 10]});
+    primitives.push_back(primitive);
   }
+  return primitives;
+}
+
+std::vector<FedCorner> Corners(const std::vector<FedPrimitive>& primitives)
+{
+  std::vector<FedCorner> corners;
+  for (const FedPrimitive& primitive : primitives)
+    corners.insert(corners.end(), primitive.corners.begin(), primitive.corners.end());
   return corners;
 }
 
-// Each reported corner must reach GL in the reported order: its position divided by the drawing's
-// w, through the fixture's projection, and its texture coordinate bit for bit; a corner without one
-// keeps GL's current coordinate (s, t).
-void ExpectFedCornersMatchTheReport(const std::vector<FedCorner>& fed, float s, float t)
+std::vector<FedCorner> FedCorners(const std::function<void()>& draw, Carried what)
 {
-  const std::vector<ModelCorner>& reported = CModel::GetLastCorners();
-  ASSERT_EQ(fed.size(), reported.size());
-  const double w = CModel::GetLastW();
-  for (std::size_t k = 0; k < fed.size(); ++k)
+  return Corners(FeedBack(draw, what));
+}
+
+TEST_F(ModelDrawTest, RenderBlendsTowardsTheNextFrameByTheFrameTime)
+{
+  struct Step
   {
-    SCOPED_TRACE(k);
-    const ModelCorner& corner = reported[k];
-    // The fixture's orthographic view: x -2 to 2 and y -1.5 to 1.5 over 800 x 600 pixels.
-    EXPECT_NEAR(fed[k].x, (corner.position.x / w + 2.0) * 200.0, 1e-3);
-    EXPECT_NEAR(fed[k].y, (corner.position.y / w + 1.5) * 200.0, 1e-3);
-    EXPECT_EQ(fed[k].s, corner.bHasTexCoord ? corner.s : s);
-    EXPECT_EQ(fed[k].t, corner.bHasTexCoord ? corner.t : t);
+    float blend;
+    int frameAfter;
+    float elapsedAfter;
+  };
+  // 0.2 s per call against 0.5 s per frame; the third call reaches the next frame at 1.2, unclamped,
+  // and the fourth blends from frame 1 back to the animation's first frame.
+  const Step steps[] = {{0.4f, 0, 0.2f}, {0.8f, 0, 0.4f}, {1.2f, 1, 0.0f}, {0.4f, 1, 0.2f}};
+  CModel model = MakeSlidingSquare();
+  CGlobalTimerTask::frameSeconds = 0.2f;
+  float fromX = 0.0f;
+  float toX = 10.0f;
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.blend);
+    if (&step == &steps[3])
+      std::swap(fromX, toX);
+    const std::vector<FedCorner> corners = FedCorners([&model] { model.Render(); }, Carried::Position);
+    ASSERT_EQ(corners.size(), 6u);
+    EXPECT_NEAR(corners[0][0], fromX + step.blend * (toX - fromX), tolerance);
+    EXPECT_NEAR(corners[1][0], 20.0f + fromX + step.blend * (toX - fromX), tolerance);
+    EXPECT_EQ(model.currentFrame, step.frameAfter);
+    EXPECT_NEAR(model.elapsed, step.elapsedAfter, tolerance);
   }
 }
 
-TEST_F(ModelDrawTest, GLReceivesTheReportedCornersInOrderWithAndWithoutTextureCoordinates)
+TEST_F(ModelDrawTest, RenderBlendsNormalsWithoutRenormalisingAndTakesFrameZerosTexCoords)
 {
-  CModel box = MakeBoxModel(store, 0.5f, 0.4f, 0.3f);
-  std::vector<FedCorner> fed = FeedBack([&box] { box.RenderStatic(); });
-  ASSERT_EQ(fed.size(), 36u);
-  ExpectFedCornersMatchTheReport(fed, 0.0f, 0.0f);
+  CGlobalTimerTask::frameSeconds = 0.2f;
+  CModel model = MakeSlidingSquare();
+  const FedCorner normal = FedCorners([&model] { model.Render(); }, Carried::Normal).at(2);
+  EXPECT_NEAR(normal[0], 0.4f, tolerance);
+  EXPECT_NEAR(normal[2], 0.6f, tolerance);
+  model = MakeSlidingSquare();
+  const FedCorner texCoord = FedCorners([&model] { model.Render(); }, Carried::TexCoord).at(2);
+  EXPECT_EQ(texCoord[0], 1.0f);
+  EXPECT_EQ(texCoord[1], 1.0f);
+}
 
+TEST_F(ModelDrawTest, ModelWithoutAnimationRecordsRendersFrameZeroAndKeepsTheClock)
+{
+  CModel model = MakeSlidingSquare();
+  model.animations.clear();
+  model.SetAnimation(0, 1);
+  CGlobalTimerTask::frameSeconds = 0.2f;
+  const std::vector<FedCorner> positions = FedCorners([&model] { model.Render(); }, Carried::Position);
+  const std::vector<FedCorner> normals = FedCorners([&model] { model.Render(); }, Carried::Normal);
+  EXPECT_EQ(model.elapsed, 0.0f);
+  EXPECT_EQ(model.currentFrame, 0);
+  ASSERT_EQ(positions.size(), 6u);
+  EXPECT_EQ(positions[0][0], 0.0f);
+  ASSERT_EQ(normals.size(), 6u);
+  EXPECT_EQ(normals[2][2], 1.0f);
+}
+
+TEST_F(ModelDrawTest, BrokenAnimationRecordsDrawOnlyFramesTheModelHolds)
+{
+  struct Case
+  {
+    const char* name;
+    ModelAnimation animation;
+  };
+  // A stem numbered from 0 starts one below its first frame; the others name no frame at all.
+  const Case cases[] = {
+      {"first frame below 0", MakeAnimation(-1, 2)},
+      {"end frame 0", MakeAnimation(0, 0)},
+      {"negative end frame", MakeAnimation(0, -3)},
+      {"frames beyond the model", MakeAnimation(5, 9)},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    CModel model = MakeSlidingSquare();
+    model.animations = {c.animation};
+    model.SetAnimation(0, 0);
+    CGlobalTimerTask::frameSeconds = 0.3f;
+    for (int i = 0; i < 8; ++i)
+    {
+      const std::vector<FedCorner> corners = FedCorners([&model] { model.Render(); }, Carried::Position);
+      ASSERT_EQ(corners.size(), 6u);
+      // Frames 0 and 1 put corner 0 at x 0 and 10; a blend of at most 1.2 stays within -2 to 12.
+      const float x = corners[0][0];
+      EXPECT_TRUE(x >= -2.0f && x <= 12.0f) << x;
+    }
+  }
+}
+
+TEST_F(ModelDrawTest, RenderStaticDrawsFrameZeroAndLeavesTheAnimationAlone)
+{
+  CModel model = MakeSlidingSquare();
+  model.currentFrame = 1;
+  model.elapsed = 0.3f;
+  CGlobalTimerTask::frameSeconds = 0.2f;
+  const std::vector<FedCorner> corners = FedCorners([&model] { model.RenderStatic(); }, Carried::Position);
+  EXPECT_EQ(model.currentFrame, 1);
+  EXPECT_EQ(model.elapsed, 0.3f);
+  ASSERT_EQ(corners.size(), 6u);
+  EXPECT_EQ(corners[1][0], 20.0f);
+}
+
+// Render draws with the model's own primitive and divisor; RenderStatic always with triangles and
+// the fixed divisor of 20. A model without frames draws nothing.
+TEST_F(ModelDrawTest, RenderTakesTheModelsPrimitiveAndDivisorAndRenderStaticTheFixedOnes)
+{
+  struct Case
+  {
+    const char* what;
+    bool bAnimated;
+    void (CModel::*draw)();
+    GLenum token;
+    std::size_t primitives;
+    float w;
+  };
+  const Case cases[] = {
+      {"Render, animated", true, &CModel::Render, GL_LINE_TOKEN, 3, 10.0f},
+      {"Render, without animation records", false, &CModel::Render, GL_LINE_TOKEN, 3, 10.0f},
+      {"RenderStatic", true, &CModel::RenderStatic, GL_POLYGON_TOKEN, 2, 20.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    CModel model = MakeSlidingSquare();
+    if (!c.bAnimated)
+      model.animations.clear();
+    model.primitive = GL_LINES;
+    model.scaleDivisor = 10.0f;
+    const std::vector<FedPrimitive> fed = FeedBack([&model, &c] { (model.*c.draw)(); }, Carried::Position);
+    ASSERT_EQ(fed.size(), c.primitives);
+    for (const FedPrimitive& primitive : fed)
+    {
+      EXPECT_EQ(primitive.token, c.token);
+      for (const FedCorner& corner : primitive.corners)
+        EXPECT_EQ(corner[3], c.w);
+    }
+  }
+  CModel empty;
+  EXPECT_TRUE(FeedBack([&empty] { empty.Render(); }, Carried::Position).empty());
+  EXPECT_TRUE(FeedBack([&empty] { empty.RenderStatic(); }, Carried::Position).empty());
+}
+
+// A corner of an untextured model carries no texture coordinate: GL keeps its current one.
+TEST_F(ModelDrawTest, AnUntexturedModelLeavesGLsTextureCoordinateAlone)
+{
   std::vector<ModelFrame> frames;
   frames.push_back(MakeSquareFrame(-10.0f, -10.0f, 30.0f, 20.0f, Vec3(0.0f, 0.0f, 1.0f)));
   SetTriangles(frames[0], SquareTriangles(), {});
   CModel square = MakeModel(store, std::move(frames), {});
   glTexCoord2f(0.25f, 0.75f);
-  fed = FeedBack([&square] { square.Render(); });
-  ASSERT_EQ(fed.size(), 6u);
-  ExpectFedCornersMatchTheReport(fed, 0.25f, 0.75f);
+  const std::vector<FedCorner> corners = FedCorners([&square] { square.Render(); }, Carried::TexCoord);
+  ASSERT_EQ(corners.size(), 6u);
+  for (const FedCorner& corner : corners)
+  {
+    EXPECT_EQ(corner[0], 0.25f);
+    EXPECT_EQ(corner[1], 0.75f);
+  }
+}
+
+// The drawn corners against a plain blend of every corner on its own, handed to GL by the test in
+// the same way and compared bit for bit: a faster blend must not move a single vertex.
+Vec3 PlainLerp(Vec3 from, Vec3 to, float blend)
+{
+  return Vec3(from.x + blend * (to.x - from.x), from.y + blend * (to.y - from.y), from.z + blend * (to.z - from.z));
+}
+
+void DrawPlainBlend(const CModel& model, int current, int next, float blend, GLenum primitive, float w)
+{
+  const ModelFrame& base = *model.frames[0];
+  const ModelFrame& cur = *model.frames[current];
+  const ModelFrame& nxt = *model.frames[next];
+  glBegin(primitive);
+  for (int i = 0; i < cur.triangleCount; ++i)
+  {
+    for (int j = 0; j < 3; ++j)
+    {
+      const int v = base.triangles[i].vertexIndices[j];
+      const Vec3 normal = PlainLerp(cur.normals[v], nxt.normals[v], blend);
+      glNormal3f(normal.x, normal.y, normal.z);
+      if (!base.texCoords.empty())
+      {
+        const ModelTexCoord& texCoord = base.texCoords[base.triangles[i].texCoordIndices[j]];
+        glTexCoord2f(static_cast<float>(texCoord.s), static_cast<float>(texCoord.t));
+      }
+      const Vec3 position = PlainLerp(cur.vertices[v], nxt.vertices[v], blend);
+      glVertex4f(position.x, position.y, position.z, w);
+    }
+  }
+  glEnd();
+}
+
+// The first corner whose numbers differ in any bit, or -1.
+int FirstDifference(const std::vector<FedCorner>& drawn, const std::vector<FedCorner>& plain)
+{
+  for (std::size_t k = 0; k < std::min(drawn.size(), plain.size()); ++k)
+    if (std::memcmp(drawn[k].data(), plain[k].data(), sizeof(FedCorner)) != 0)
+      return static_cast<int>(k);
+  return drawn.size() == plain.size() ? -1 : static_cast<int>(std::min(drawn.size(), plain.size()));
+}
+
+// Renders the blend of frame current into frame next at the fraction, through the animation
+// clock: an animation that wraps right after current and restarts at next.
+void RenderPair(CModel& model, int current, int next, float fraction)
+{
+  model.animations = {MakeAnimation(next, current + 1)};
+  model.currentAnimation = 0;
+  model.loopsLeft = 0;
+  model.currentFrame = current;
+  model.elapsed = 0.0f;
+  model.frameDuration = 1.0f;
+  CGlobalTimerTask::frameSeconds = fraction;
+  model.Render();
+}
+
+void ExpectSameFeed(const std::function<void()>& drawn, const std::function<void()>& plain)
+{
+  for (Carried what : {Carried::Position, Carried::Normal, Carried::TexCoord})
+  {
+    SCOPED_TRACE(static_cast<int>(what));
+    const std::vector<FedCorner> fed = FedCorners(drawn, what);
+    ASSERT_FALSE(fed.empty());
+    EXPECT_EQ(FirstDifference(fed, FedCorners(plain, what)), -1);
+  }
+}
+
+// A few frame pairs at a few fractions, the pair that wraps included, then frame 0 as a static
+// model draws it. The sanitizers' build takes one fraction: every capture is a full GL drawing.
+void ExpectPlainBlend(CModel& model)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  const float fractions[] = {0.6180339f};
+#else
+  const float fractions[] = {0.0f, 0.25f, 0.6180339f, 0.999f};
+#endif
+  const int last = static_cast<int>(model.frames.size()) - 1;
+  const int pairs[][2] = {{0, 0}, {0, std::min(1, last)}, {last / 2, std::min(last / 2 + 1, last)}, {last, 0}};
+  for (const auto& pair : pairs)
+    for (float fraction : fractions)
+    {
+      SCOPED_TRACE(testing::Message() << "frames " << pair[0] << " to " << pair[1] << " at " << fraction);
+      ExpectSameFeed([&] { RenderPair(model, pair[0], pair[1], fraction); },
+                     [&] { DrawPlainBlend(model, pair[0], pair[1], fraction, GL_TRIANGLES, model.scaleDivisor); });
+    }
+  ExpectSameFeed([&] { model.RenderStatic(); }, [&] { DrawPlainBlend(model, 0, 0, 0.0f, GL_TRIANGLES, 20.0f); });
+}
+
+TEST_F(ModelDrawTest, GeneratedModelsDrawThePlainBlendBitForBit)
+{
+  for (const char* file : {"male.md2", "hobgoblin.md2", "turret.md2", "flag.md2"})
+  {
+    SCOPED_TRACE(file);
+    ReadModel read(ReadResourceBytes(std::string("Models/") + file));
+    ASSERT_TRUE(read.bRead);
+    ExpectPlainBlend(read.model);
+  }
+}
+
+// Frames of different lengths, more vertices than normals, signed zeros and a denormal, no texture
+// coordinates: the blend still matches the plain one, and only the vertices every frame holds are
+// drawn.
+TEST_F(ModelDrawTest, UnevenFramesDrawThePlainBlendBitForBit)
+{
+  std::vector<ModelFrame> frames;
+  frames.push_back(MakeFrame({Vec3(-0.0f, 0.0f, 100.0f), Vec3(40.0f, -40.0f, 3.0f), Vec3(1.0f, 2.0f, 3.0f), Vec3()},
+                             {Vec3(0.0f, -0.0f, 1.0f), Vec3(0.5f, 0.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f)}));
+  frames.push_back(MakeFrame({Vec3(-0.0f, -0.0f, -100.0f), Vec3(40.0f, 40.0f, 1e-45f), Vec3(-1.0f, 2.5f, 3.0f)},
+                             {Vec3(-0.0f, 0.0f, 1.0f), Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, -1.0f)}));
+  frames.push_back(
+      MakeFrame({Vec3(5.0f, 6.0f, 7.0f), Vec3(-0.0f, 0.0f, 0.0f), Vec3(1e-45f, 0.0f, -0.0f), Vec3(9.0f, 9.0f, 9.0f),
+                 Vec3(8.0f, 8.0f, 8.0f)},
+                {Vec3(0.0f, 0.0f, 1.0f), Vec3(0.0f, 1.0f, 0.0f), Vec3(1.0f, 0.0f, 0.0f), Vec3(1.0f, 1.0f, 1.0f)}));
+  SetTriangles(frames[0], {{{0, 1, 2}, {0, 0, 0}}, {{2, 1, 0}, {0, 0, 0}}, {{1, 1, 1}, {0, 0, 0}}}, {});
+  CModel model = MakeModel(store, std::move(frames), {});
+  ExpectPlainBlend(model);
 }
 
 TEST_F(ModelDrawTest, BoundingBoxToggleOutlinesTheBoxUnlitInTheCurrentColour)

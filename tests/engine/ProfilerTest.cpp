@@ -1,26 +1,21 @@
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Clock.h"
 #include "Log.h"
 #include "TestSupport.h"
 #include "profiler.h"
 
 namespace
 {
-Uint32 fakeTicks = 0;
-
-Uint32 FakeTickSource()
+void Advance(std::uint32_t milliseconds)
 {
-  return fakeTicks;
-}
-
-void Advance(Uint32 milliseconds)
-{
-  fakeTicks += milliseconds;
+  CClock::StepTicks(milliseconds);
 }
 
 struct ReportedSlot
@@ -73,7 +68,7 @@ const float shareTolerance = 0.01f;
 const float secondsTolerance = 1e-5f;
 
 // An outermost section "A" of 10 ms whose nested "B" takes the given milliseconds.
-void RunFrame(Uint32 nestedMilliseconds)
+void RunFrame(std::uint32_t nestedMilliseconds)
 {
   CProfileScope outer("A");
   Advance(2);
@@ -101,21 +96,18 @@ protected:
   void SetUp() override
   {
     ClearProfiler();
-    savedTickSource = CProfileScope::tickSource;
-    CProfileScope::tickSource = FakeTickSource;
-    fakeTicks = 0;
     CProfileScope::outputHandler = &handler;
   }
 
   void TearDown() override
   {
-    CProfileScope::tickSource = savedTickSource;
     CProfileScope::outputHandler = nullptr;
     ClearProfiler();
   }
 
+  // The game's own clock, which the profiler reads like every other part.
+  ScopedFixedClock clock{0};
   RecordingHandler handler;
-  Uint32 (*savedTickSource)() = nullptr;
 };
 
 using ProfilerDeathTest = ProfilerTest;
@@ -249,7 +241,7 @@ TEST_F(ProfilerTest, ReportSharesTheOutermostSectionAndStartsANewInterval)
 
 TEST_F(ProfilerTest, ReportsKeepRunningAverageMinimumAndMaximum)
 {
-  for (Uint32 nestedMilliseconds : {4u, 6u, 5u})
+  for (std::uint32_t nestedMilliseconds : {4u, 6u, 5u})
   {
     RunFrame(nestedMilliseconds);
     CProfileScope::WriteReport();

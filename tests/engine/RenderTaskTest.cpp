@@ -106,9 +106,8 @@ TEST_F(RenderTaskTest, WithoutAWindowTheFrameDrawsNothingButCountsTime)
   ASSERT_TRUE(bInitResult);
   EXPECT_EQ(initOutput, extensionLine) << "nothing but the line: no texture is read without GL";
   // Every switch that would reach a GL entry point of the loader, which is null without a context.
-  World().displayToggles[DisplayToggle::ShadowMap] = true;
-  World().displayToggles[DisplayToggle::Wireframe] = true;
-  World().displayToggles[DisplayToggle::Reflections] = false;
+  for (int toggle : {DisplayToggle::ShadowMap, DisplayToggle::Wireframe, DisplayToggle::Reflections})
+    World().FlipToggle(toggle);
   World().SetEntity(Place<VOB>(30.0f, 30.0f, 0.0f, "player"), CWorld::playerSlot);
   testing::internal::CaptureStdout();
   TickAt(levelStart + 2500);

@@ -73,22 +73,42 @@ TEST_F(WorldTest, FlippedToggleShowsItsNoticeFor2500MsAndOneCallMore)
 {
   World().FlipToggle(DisplayToggle::Help);
   EXPECT_TRUE(World().IsToggleOn(DisplayToggle::Help));
-  EXPECT_EQ(World().toggleNoticeUntil[DisplayToggle::Help], 12500u);
-  EXPECT_FALSE(World().IsToggleOn(DisplayToggle::SceneGraph));
   EXPECT_FALSE(World().IsNoticeActive(DisplayToggle::SceneGraph));
 
   CClock::StepTicks(2499);
   EXPECT_TRUE(World().IsNoticeActive(DisplayToggle::Help));
   EXPECT_TRUE(World().IsNoticeActive(DisplayToggle::Help));
   CClock::StepTicks(1);
-  EXPECT_TRUE(World().IsNoticeActive(DisplayToggle::Help));
-  EXPECT_EQ(World().toggleNoticeUntil[DisplayToggle::Help], 0u);
+  EXPECT_TRUE(World().IsNoticeActive(DisplayToggle::Help)) << "one call more once it has run out";
   EXPECT_FALSE(World().IsNoticeActive(DisplayToggle::Help));
 
   World().FlipToggle(DisplayToggle::Help);
   EXPECT_FALSE(World().IsToggleOn(DisplayToggle::Help));
-  EXPECT_EQ(World().toggleNoticeUntil[DisplayToggle::Help], 15000u);
+  CClock::StepTicks(2499);
+  EXPECT_TRUE(World().IsNoticeActive(DisplayToggle::Help)) << "a new notice from the second flip";
+  CClock::StepTicks(1);
   EXPECT_TRUE(World().IsNoticeActive(DisplayToggle::Help));
+  EXPECT_FALSE(World().IsNoticeActive(DisplayToggle::Help));
+}
+
+TEST_F(WorldTest, FlippingAToggleChangesThatToggleAndItsNoticeAlone)
+{
+  for (int flipped = 0; flipped < CWorld::toggleCount; ++flipped)
+  {
+    SCOPED_TRACE(CWorld::GetToggleNoticeName(flipped));
+    bool before[CWorld::toggleCount];
+    for (int toggle = 0; toggle < CWorld::toggleCount; ++toggle)
+      before[toggle] = World().IsToggleOn(toggle);
+    World().FlipToggle(flipped);
+    for (int toggle = 0; toggle < CWorld::toggleCount; ++toggle)
+    {
+      EXPECT_EQ(World().IsToggleOn(toggle), before[toggle] != (toggle == flipped)) << toggle;
+      EXPECT_EQ(World().IsNoticeActive(toggle), toggle == flipped) << toggle;
+    }
+    // Lets the notice run out, and answers its one call more, before the next toggle.
+    CClock::StepTicks(CWorld::noticeMs);
+    EXPECT_TRUE(World().IsNoticeActive(flipped));
+  }
 }
 
 TEST_F(WorldTest, LevelStartIsStampedFromTheTickSource)
