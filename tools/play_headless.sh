@@ -8,7 +8,7 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# shellcheck source=../tests/support/xvfb.sh
+# shellcheck source=tests/support/xvfb.sh
 . "$top/tests/support/xvfb.sh"
 
 shot_seconds=5

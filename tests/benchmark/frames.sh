@@ -9,7 +9,7 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source=../support/xvfb.sh
+# shellcheck source=tests/support/xvfb.sh
 . "$top/tests/support/xvfb.sh"
 build=$(cd "${1:-$top/build}" && pwd)
 measure=${MEASURE:-8}

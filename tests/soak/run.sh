@@ -17,7 +17,7 @@ set -euo pipefail
 seconds=${1:?usage: bash tests/soak/run.sh SECONDS [SEED]}
 seed=${2:-1}
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source=../support/xvfb.sh
+# shellcheck source=tests/support/xvfb.sh
 . "$top/tests/support/xvfb.sh"
 build=${VORN_SOAK_BUILD:-$top/build}
 program="$build/run/vornWin-${VORN_SOAK_VARIANT:-strict}"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The X side of the scripts that drive the real game (the launcher without DISPLAY, the soak, the
 # frame benchmark): an Xvfb server of their own, keys and buttons held long enough to be seen, and
 # processes ended in order. Sourced; it works under set -euo pipefail and changes no shell option.
@@ -57,7 +58,8 @@ xvfb_start() {
     fi
     sleep 0.1
   done
-  export DISPLAY=":$(head -n 1 "$xvfb_dir/display")"
+  DISPLAY=":$(head -n 1 "$xvfb_dir/display")"
+  export DISPLAY
   xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
 }
 
