@@ -48,7 +48,6 @@ fail() {
   exit 1
 }
 
-
 start_game() {
   mkdir "$scratch/run"
   cp -r "$build/run/Resources" "$scratch/run/Resources"
