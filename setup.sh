@@ -4,7 +4,7 @@
 #   bash setup.sh run [setting lines...]    start the game that play built
 #   bash setup.sh test                      install what is missing, build, run every test
 # Without a sound device the game runs with SDL's dummy audio driver; without DISPLAY it runs on an
-# Xvfb server of its own, which it leaves screenshots of.
+# Xvfb server of its own (tools/play_headless.sh), which it leaves screenshots of.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -17,8 +17,6 @@ build_packages=(g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libg
 test_packages=(libgtest-dev libbenchmark-dev libx11-dev valgrind xvfb xauth xdotool x11-utils x11-apps imagemagick python3
   linux-perf apitrace)
 screen_packages=(xvfb xauth imagemagick)
-shot_seconds=5
-shots_kept=100
 
 install_missing() {
   local missing=()
@@ -51,95 +49,6 @@ sound_device_present() {
   return 1
 }
 
-# The window size the game will ask for: its defaults, then settings.esf, then the setting lines.
-mode_size() {
-  local width=800 height=600 line
-  local lines=()
-  [ -f settings.esf ] && mapfile -t lines < <(tr -d '\r' < settings.esf)
-  for line in "${lines[@]}" "$@"; do
-    case "$line" in
-      screenX=[0-9]*) width=${line#screenX=} ;;
-      screenY=[0-9]*) height=${line#screenY=} ;;
-    esac
-  done
-  echo "${width%%[!0-9]*}x${height%%[!0-9]*}"
-}
-
-# Every few seconds the screen into the folder, keeping the newest ones.
-take_screenshots() {
-  local shots=$1 display=$2 n=0 name
-  while sleep "$shot_seconds"; do
-    n=$((n + 1))
-    name=$(printf 'shot-%05d.png' "$n")
-    import -display "$display" -window root "$shots/.$name" 2>/dev/null && mv "$shots/.$name" "$shots/$name"
-    rm -f "$shots/$(printf 'shot-%05d.png' $((n - shots_kept)))"
-  done
-}
-
-# SDL turns SIGINT and SIGTERM into a quit event the game never reads, so the game is killed; the
-# server is asked to end so that it takes its socket with it. Each runs in its own process group,
-# so a sleep or an import of the screenshot loop goes with it.
-stop_virtual_screen() {
-  set +e
-  # The server goes only after the game, which would otherwise end on a lost connection.
-  [ -n "${game_pid:-}" ] && kill -KILL "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-  [ -n "${shots_pid:-}" ] && kill -TERM -- "-$shots_pid" 2>/dev/null
-  [ -n "${server_pid:-}" ] && kill -TERM -- "-$server_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "${screen_dir:-}"
-  rm -f "$shots"/.shot-*.png
-}
-
-run_on_virtual_screen() {
-  local tool size
-  for tool in Xvfb xauth import; do
-    command -v "$tool" >/dev/null || { echo "No DISPLAY and no $tool: bash setup.sh play installs it." >&2; exit 1; }
-  done
-  size=$(mode_size "$@")
-  echo "No DISPLAY: the game runs on a virtual X server (Xvfb, ${size}x24)."
-  shots="$PWD/screenshots"
-  mkdir -p "$shots"
-  rm -f "$shots"/shot-*.png "$shots"/.shot-*.png
-  trap stop_virtual_screen EXIT
-  trap 'exit 129' HUP
-  trap 'exit 130' INT
-  trap 'exit 143' TERM
-  screen_dir=$(mktemp -d)
-  # The server only lets in who holds its cookie; it reads it whatever display it is filed under.
-  local cookie display
-  cookie=$(mcookie)
-  export XAUTHORITY="$screen_dir/auth"
-  xauth -q -f "$XAUTHORITY" add :0 . "$cookie" 2>/dev/null
-  set -m
-  Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 "${size}x24" -nolisten tcp -noreset \
-    3>"$screen_dir/display" >"$screen_dir/server.log" 2>&1 &
-  server_pid=$!
-  set +m
-  # The server writes its display number once it accepts connections.
-  until [ -s "$screen_dir/display" ]; do
-    if ! kill -0 "$server_pid" 2>/dev/null; then
-      cat "$screen_dir/server.log" >&2
-      echo "Xvfb did not start" >&2
-      exit 1
-    fi
-    sleep 0.1
-  done
-  display=":$(head -n 1 "$screen_dir/display")"
-  xauth -q -f "$XAUTHORITY" add "$display" . "$cookie"
-  export DISPLAY="$display"
-  echo "Screenshots every $shot_seconds seconds: $shots"
-  set -m
-  take_screenshots "$shots" "$display" &
-  shots_pid=$!
-  ./vornWin-strict "$@" &
-  game_pid=$!
-  set +m
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=""
-  exit "$status"
-}
-
 run_game() {
   cd "$build/run"
   if [ -z "${SDL_AUDIODRIVER:-}" ] && ! sound_device_present; then
@@ -147,7 +56,7 @@ run_game() {
     export SDL_AUDIODRIVER=dummy
   fi
   [ -n "${DISPLAY:-}" ] && exec ./vornWin-strict "$@"
-  run_on_virtual_screen "$@"
+  exec bash "$top/tools/play_headless.sh" "$@"
 }
 
 # Every reader of outside files under libFuzzer for a short while; tests/fuzz/run.sh runs them longer.

@@ -14,6 +14,21 @@ int CInputTask::cursorX = 0;
 int CInputTask::cursorY = 0;
 int CInputTask::mouseButtons = 0;
 int CInputTask::previousMouseButtons = 0;
+bool CInputTask::bQuitRequested = false;
+
+namespace
+{
+// The snapshot reads SDL's state arrays, not its queue; but SDL turns SIGINT, SIGTERM and a closed
+// window into a quit event there, and a queue nobody empties fills up and drops the quit with it.
+bool DrainEventsFindingQuit()
+{
+  bool bQuit = false;
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
+    bQuit = bQuit || event.type == SDL_QUIT;
+  return bQuit;
+}
+} // namespace
 
 bool CInputTask::Init()
 {
@@ -21,6 +36,7 @@ bool CInputTask::Init()
   previousKeyStates = new CMMDynamicBlob<unsigned char>(keyStateCount);
   cursorY = 0;
   cursorX = 0;
+  bQuitRequested = false;
   SDL_PumpEvents();
   SDL_PumpEvents();
   return true;
@@ -37,6 +53,8 @@ void CInputTask::Tick()
   std::memcpy(previousKeyStates->GetElements(), keyStates, count);
   SDL_PumpEvents();
   keyStates = SDL_GetKeyState(&keyStateCount);
+  if (DrainEventsFindingQuit())
+    bQuitRequested = true;
 }
 
 void CInputTask::Shutdown()

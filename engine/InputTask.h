@@ -12,6 +12,7 @@ class CInputTask : public ITask
 public:
   // Takes the first key snapshot and pumps the events twice.
   bool Init() override;
+  // Takes the pass's snapshot, then empties SDL's event queue, noting a quit event.
   void Tick() override;
   // Drops the key state; the previous-state copy dies in the same pass.
   void Shutdown() override;
@@ -28,6 +29,8 @@ public:
   // Button b (1 left, 2 middle, 3 right) is bit b-1.
   static int mouseButtons;
   static int previousMouseButtons;
+  // Set once a pass's pump has found SDL's quit event: SIGINT, SIGTERM or the window closed.
+  static bool bQuitRequested;
 
   static bool IsKeyDown(int key);
   // Fatal for a key past the previous pass's copy.

@@ -78,11 +78,20 @@ bool CHandleInputTask::Init()
   return true;
 }
 
+// Leaving and quitting need no player: a map without a spawning point must still let the player out.
 void CHandleInputTask::Tick()
 {
   player = Player::FromWorld().Get();
-  if (!player)
-    return;
+  if (player)
+    DrivePlayer();
+  if (CInputTask::bQuitRequested)
+    Quit();
+  else if (CInputTask::KeyPressed(SDLK_ESCAPE))
+    LeaveLevelOrQuit();
+}
+
+void CHandleInputTask::DrivePlayer()
+{
   player->SetFacingX(CInputTask::MouseX());
   player->SetFacingY(CInputTask::MouseY());
   float walkX = 0.0f;
@@ -105,8 +114,6 @@ void CHandleInputTask::Tick()
     ToggleMute();
   FlipToggles();
   RequestLevel();
-  if (CInputTask::KeyPressed(SDLK_ESCAPE))
-    LeaveLevelOrQuit();
 }
 
 void CHandleInputTask::MoveCamera(float step)
@@ -224,6 +231,11 @@ void CHandleInputTask::LeaveLevelOrQuit()
     CWorld::Instance().SetLevel(0);
     return;
   }
+  Quit();
+}
+
+void CHandleInputTask::Quit()
+{
   PrintLine("VORN KillAllTasks");
   CKernel::Instance().KillAllTasks();
 }

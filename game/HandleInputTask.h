@@ -15,11 +15,14 @@ public:
   std::uint32_t GetObjectSize() override { return sizeof(CHandleInputTask); }
   // Takes the player from the world's slot 1. Always true.
   bool Init() override;
-  // One pass of every binding, in a fixed order; later bindings see what earlier ones changed.
+  // One pass of every binding, in a fixed order; later bindings see what earlier ones changed. A
+  // quit event ends the game wherever it is, as Escape does on the selection map.
   void Tick() override;
   void Shutdown() override {}
 
 private:
+  // The bindings that act on the player, steps in the order of Tick.
+  void DrivePlayer();
   void MoveCamera(float step);
   void Walk(float walkX, float walkY, float speedTimesDt);
   void DragCamera();
@@ -29,6 +32,8 @@ private:
   static void FlipToggles();
   static void RequestLevel();
   static void LeaveLevelOrQuit();
+  // Marks every task, so the kernel ends the game at the end of this pass.
+  static void Quit();
 
   // Slot 1 holds the player; this is only the pass's view of it.
   Player* player = nullptr;

@@ -9,6 +9,8 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=tests/support/xvfb.sh
+. "$top/tests/support/xvfb.sh"
 build=$(cd "${1:-$top/build}" && pwd)
 measure=${MEASURE:-8}
 settle=${SETTLE:-3}
@@ -20,9 +22,8 @@ command -v perf >/dev/null || use_perf=0
 command -v apitrace >/dev/null || trace=0
 
 work=$(mktemp -d)
-server=""
 cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  xvfb_stop
   if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp -r "$work"/. "$KEEP"/; fi
   rm -rf "$work"
 }
@@ -33,33 +34,22 @@ mkdir "$work/run"
 ln -s "$build/run/Resources" "$work/run/Resources"
 for variant in $variants; do ln -s "$build/run/vornWin-$variant" "$work/run/"; done
 
-# -noreset: a server that resets when its last client leaves has died here between two runs.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-server=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+xvfb_start 800x600 || { echo "Xvfb did not start" >&2; exit 1; }
 export SDL_AUDIODRIVER=dummy
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-# Keys are held, because the game polls the key state once a frame; a key that must change the map is
-# held until the game says it loads the map, which under apitrace can take seconds.
-press() {
-  xdotool keydown "$1"
-  sleep 0.2
-  xdotool keyup "$1"
-}
-
-press_until() { # key output-file text
-  local before
-  before=$(grep -c "$3" "$2" || true)
-  xdotool keydown "$1"
+# Up to 30 s for one more line with the text than the count given.
+more_lines_than() { # count output-file text
   for _ in $(seq 300); do
-    [ "$(grep -c "$3" "$2" || true)" -gt "$before" ] && break
+    [ "$(grep -c "$3" "$2" || true)" -gt "$1" ] && return 0
     sleep 0.1
   done
-  xdotool keyup "$1"
+  return 1
+}
+
+# A key that must change the map is held until the game says it loads the map, which under apitrace
+# can take seconds.
+press_until() { # key output-file text
+  x_hold_key_while "$1" more_lines_than "$(grep -c "$3" "$2" || true)" "$2" "$3" || true
 }
 
 wait_for_line() { # file text
@@ -67,24 +57,17 @@ wait_for_line() { # file text
   return 1
 }
 
-# A game that has ended stays a zombie until it is waited for.
-alive() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [ "${state:0:1}" != Z ]
-}
-
 end_game() { # pid level output-file
   if [ "$2" != 0 ]; then press_until Escape "$3" "select.map"; fi
   # Released for a few frames first, or the game sees one long hold and no new press.
   for _ in 1 2 3; do
     sleep 1
-    alive "$1" || break
-    press Escape
-    for _ in $(seq 50); do alive "$1" || break; sleep 0.1; done
+    process_running "$1" || break
+    x_hold_key Escape 0.2
+    for _ in $(seq 50); do process_running "$1" || break; sleep 0.1; done
   done
-  kill -9 "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
+  # SIGTERM ends it in order too, frame record included.
+  stop_process "$1" 10
 }
 
 for variant in $variants; do

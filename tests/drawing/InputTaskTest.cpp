@@ -1,4 +1,5 @@
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -78,6 +79,27 @@ TEST_F(InputTaskTest, KeyArrivesOnePassBeforeAButtonPressedWithIt)
   input.Tick();
   EXPECT_EQ(CInputTask::keyStates[SDLK_a], 0);
   EXPECT_EQ(CInputTask::previousMouseButtons & 1, 1);
+}
+
+// SDL turns SIGTERM into a quit event in its queue, which holds 127 events and drops what comes
+// after; events the game has no use for must not crowd the quit out.
+TEST_F(InputTaskTest, SigtermIsNotedByThePassAfterItEvenWhenEventsFilledTheQueueBefore)
+{
+  ASSERT_TRUE(input.Init());
+  input.Tick();
+  EXPECT_FALSE(CInputTask::bQuitRequested);
+  SDL_Event unused = {};
+  unused.type = SDL_USEREVENT;
+  for (int i = 0; i < 200; ++i)
+    SDL_PushEvent(&unused);
+  input.Tick();
+  EXPECT_FALSE(CInputTask::bQuitRequested);
+  struct sigaction current = {};
+  ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
+  ASSERT_NE(current.sa_handler, SIG_DFL) << "SDL takes SIGTERM over once its video runs";
+  ASSERT_EQ(raise(SIGTERM), 0);
+  input.Tick();
+  EXPECT_TRUE(CInputTask::bQuitRequested);
 }
 
 TEST_F(InputTaskTest, ShutdownDropsTheKeyState)

@@ -23,7 +23,8 @@
 namespace
 {
 const int startTimeoutMs = 60000;
-const int stopTimeoutMs = 20000;
+// The launcher gives the game 20 s to end in order before it kills it.
+const int stopTimeoutMs = 60000;
 const int shotTimeoutMs = 60000;
 const int screenWidth = 800;
 const int screenHeight = 600;
@@ -214,6 +215,17 @@ protected:
 
   std::string ShotsFolder() const { return folder.FilePath("screenshots"); }
 
+  // The launcher passed its signal on as SIGTERM, and the game ended as on Escape: it marked its
+  // tasks, shut down, reported its live objects in its log and said goodbye.
+  void ExpectTheGameEndedInOrder(const GameProcess& game) const
+  {
+    const std::vector<std::string> lines = SplitLines(game.Stdout());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "goodbye cruel world") << game.Stdout();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "VORN KillAllTasks"), lines.end()) << game.Stdout();
+    EXPECT_NE(folder.ReadFile("applog.txt").find("Live object: "), std::string::npos);
+  }
+
   RunFolder folder;
   std::unique_ptr<GameProcess> launcher;
 };
@@ -249,6 +261,7 @@ TEST_F(PlayLauncherTest, WithoutSoundOrScreenTheGameRunsOnAVirtualScreenAndAnInt
   game.Signal(SIGINT);
   ASSERT_TRUE(game.WaitForExit(stopTimeoutMs)) << Names(RunningDescendants(game.Pid()));
   EXPECT_EQ(game.ExitCode(), 130);
+  ExpectTheGameEndedInOrder(game);
   EXPECT_EQ(Names(RunningDescendants(getpid())), "");
   EXPECT_EQ(FilesStartingWith(ShotsFolder(), ".shot-"), std::vector<std::string>());
 }
@@ -283,14 +296,21 @@ struct ModeSizeCase
   const char* name;
   std::string settingsFile;
   std::vector<std::string> settingLines;
+  int signal;
+  int exitCode;
 };
 
-// SDL cannot open a mode larger than the screen ("No video mode large enough").
+// SDL cannot open a mode larger than the screen ("No video mode large enough"). The launcher is
+// ended by SIGINT or SIGTERM, and the game in order either way.
 TEST_F(PlayLauncherTest, TheVirtualScreenTakesTheModeSizeFromTheSettingsFileThenTheSettingLines)
 {
   const ModeSizeCase cases[] = {
-      {"setting lines", "", {"screenX=1024", "screenY=768"}},
-      {"settings file with CR LF, then a setting line", "screenX=1024\r\nscreenY=600\r\n", {"screenY=768"}},
+      {"setting lines, SIGINT", "", {"screenX=1024", "screenY=768"}, SIGINT, 130},
+      {"settings file with CR LF, then a setting line, SIGTERM",
+       "screenX=1024\r\nscreenY=600\r\n",
+       {"screenY=768"},
+       SIGTERM,
+       143},
   };
   for (const ModeSizeCase& c : cases)
   {
@@ -301,8 +321,10 @@ TEST_F(PlayLauncherTest, TheVirtualScreenTakesTheModeSizeFromTheSettingsFileThen
     const std::vector<std::string> lines = SplitLines(game.Stdout());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "No DISPLAY: the game runs on a virtual X server (Xvfb, 1024x768x24).");
-    game.Signal(SIGINT);
+    game.Signal(c.signal);
     ASSERT_TRUE(game.WaitForExit(stopTimeoutMs));
+    EXPECT_EQ(game.ExitCode(), c.exitCode);
+    ExpectTheGameEndedInOrder(game);
   }
 }
 

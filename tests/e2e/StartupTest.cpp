@@ -1,4 +1,5 @@
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -58,12 +59,13 @@ std::vector<std::string> StartLines(const RunFolder& folder)
   return expected;
 }
 
-// Escape on the selection map ends the game: the tasks and the objects released at shut-down die,
-// each that lives on gets its line in the application log, and the program says goodbye.
-void ExpectQuitFromTheSelectionMap(GameProcess& game, const XServer& server, const RunFolder& folder,
-                                   size_t linesBefore)
+// The end that Escape on the selection map starts, after the first linesBefore lines of output: the
+// tasks and the objects released at shut-down die, each that lives on gets its line in the
+// application log, and the program says goodbye.
+void ExpectTheOrderlyEnd(const GameProcess& game, const RunFolder& folder, size_t linesBefore)
 {
-  ASSERT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(game.HasExited());
+  EXPECT_EQ(game.ExitCode(), 0);
   const std::vector<std::string> lines = SplitLines(game.Stdout());
   // A flag taken on a level stays taken on a selection map without a flag of its own, and says so
   // every frame until the quit.
@@ -86,6 +88,13 @@ void ExpectQuitFromTheSelectionMap(GameProcess& game, const XServer& server, con
   EXPECT_EQ(live.rfind("Live object: ", 0), 0u) << "the scene graph's tree keeps its objects to the end\n" << live;
   const std::string firstLive = live.substr(0, live.find(" bytes"));
   EXPECT_NE(folder.ReadFile("applog.txt").find(firstLive), std::string::npos) << firstLive;
+}
+
+void ExpectQuitFromTheSelectionMap(GameProcess& game, const XServer& server, const RunFolder& folder,
+                                   size_t linesBefore)
+{
+  ASSERT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stdout() << game.Stderr();
+  ExpectTheOrderlyEnd(game, folder, linesBefore);
 }
 
 TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndQuitsOnEscape)
@@ -131,6 +140,51 @@ TEST_P(StartupTest, FiveLoadsLevelOneEscapeReturnsToTheSelectionMapAndEscapeTher
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVariant, StartupTest, ::testing::Values("strict", "tolerant", "shadowless"));
+
+struct RefusedModeCase
+{
+  const char* name;
+  std::string settingLine;
+  std::string logged;
+};
+
+// SDL takes SIGTERM over once its video runs, mode or not; without a window no key reaches the game.
+TEST(StartupQuitTest, SigtermEndsAGameWhoseVideoModeWasRefusedAsEscapeWould)
+{
+  const RefusedModeCase cases[] = {
+      {"depth", "screenBPP=7", "Unable to set the video mode 800 x 600 x 7: "},
+      {"width", "screenX=100000", "Unable to set the video mode 100000 x 600 x 16: "},
+  };
+  XServer server(800, 600);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  for (const RefusedModeCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    GameProcess game(server, folder, "strict", {c.settingLine});
+    // Without a window the renderer finds none of the extensions it needs and stays out: nothing is
+    // printed once the loop runs.
+    ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN\n", startTimeoutMs))
+        << game.Stdout() << game.Stderr();
+    EXPECT_EQ(folder.ReadFile("clntlog.txt").rfind(c.logged, 0), 0u) << folder.ReadFile("clntlog.txt");
+    const size_t linesBefore = SplitLines(game.Stdout()).size();
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.WaitForExit(startTimeoutMs)) << game.Stdout();
+    ExpectTheOrderlyEnd(game, folder, linesBefore);
+  }
+}
+
+TEST(StartupQuitTest, EscapeQuitsASelectionMapWithoutASpawningPoint)
+{
+  XServer server(800, 600);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  RunFolder folder;
+  folder.WriteMap("select.map", MapText().Set(3, 3, 'w').Text());
+  GameProcess game(server, folder, "strict");
+  ASSERT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs)) << game.Stdout() << game.Stderr();
+  EXPECT_EQ(game.Stdout().find("Player spawning Point added"), std::string::npos) << game.Stdout();
+  ExpectQuitFromTheSelectionMap(game, server, folder, SplitLines(game.Stdout()).size());
+}
 
 TEST(StartupAudioTest, AudioDeviceThatCannotOpenEndsTheProgramWithExitCode1)
 {

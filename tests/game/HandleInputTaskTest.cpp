@@ -387,6 +387,45 @@ TEST_F(HandleInputTaskKernelTest, EscapeWithFiveOnTheSelectionMapNeitherQuitsNor
   EXPECT_EQ(World().GetLevel(), 0);
 }
 
+struct QuitCase
+{
+  const char* name;
+  bool bPlayer;
+  int level;
+  std::vector<int> down;
+  bool bQuitEvent;
+  bool bQuits;
+  int levelAfter;
+};
+
+const QuitCase quitCases[] = {
+    {"EscapeOnALevelWithoutAPlayerLeavesIt", false, 2, {SDLK_ESCAPE}, false, false, 0},
+    {"EscapeOnTheSelectionMapWithoutAPlayerQuits", false, 0, {SDLK_ESCAPE}, false, true, 0},
+    {"QuitEventOnALevelQuits", true, 2, {}, true, true, 2},
+    {"QuitEventWithoutAPlayerQuits", false, 0, {}, true, true, 0},
+    {"QuitEventWinsOverEscapeOnALevel", true, 3, {SDLK_ESCAPE}, true, true, 3},
+};
+
+class HandleInputTaskQuitTest : public HandleInputTaskKernelTest, public ::testing::WithParamInterface<QuitCase>
+{
+};
+
+TEST_P(HandleInputTaskQuitTest, EscapeAndTheQuitEvent)
+{
+  const QuitCase& c = GetParam();
+  if (!c.bPlayer)
+    World().SetEntity(CMMSmartPtr<VOB>(), CWorld::playerSlot);
+  World().SetLevel(c.level);
+  CInputTask::bQuitRequested = c.bQuitEvent;
+  Pass(c.down);
+  EXPECT_EQ(output, c.bQuits ? "VORN KillAllTasks\n" : "");
+  EXPECT_EQ(task->bRemoveRequested, c.bQuits);
+  EXPECT_EQ(World().GetLevel(), c.levelAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandleInputTaskQuitTest, ::testing::ValuesIn(quitCases),
+                         [](const ::testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
+
 TEST_F(HandleInputTaskTest, KeysDriveWhicheverPlayerSlotOneHolds)
 {
   const CMMSmartPtr<Player> next = Make<Player>();

@@ -24,6 +24,7 @@ public:
     CInputTask::previousKeyStates = new CMMDynamicBlob<unsigned char>(SDLK_LAST);
     CInputTask::mouseButtons = 0;
     CInputTask::previousMouseButtons = 0;
+    CInputTask::bQuitRequested = false;
     PointAt(400, 0);
   }
 
@@ -34,6 +35,7 @@ public:
     CInputTask::previousKeyStates = nullptr;
     CInputTask::mouseButtons = 0;
     CInputTask::previousMouseButtons = 0;
+    CInputTask::bQuitRequested = false;
     CVideoTask::modeWidth = savedWidth;
     CVideoTask::modeHeight = savedHeight;
   }

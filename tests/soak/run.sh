@@ -17,6 +17,8 @@ set -euo pipefail
 seconds=${1:?usage: bash tests/soak/run.sh SECONDS [SEED]}
 seed=${2:-1}
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=tests/support/xvfb.sh
+. "$top/tests/support/xvfb.sh"
 build=${VORN_SOAK_BUILD:-$top/build}
 program="$build/run/vornWin-${VORN_SOAK_VARIANT:-strict}"
 level_change_limit_ms=10000
@@ -31,10 +33,9 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 
 scratch=$(mktemp -d)
 game_pid=""
-server_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  xvfb_stop
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -45,19 +46,6 @@ fail() {
   tail -n 20 "$scratch/stdout.txt" 2>/dev/null || true
   tail -n 20 "$scratch/stderr.txt" 2>/dev/null || true
   exit 1
-}
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-start_server() {
-  Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp -noreset >"$scratch/display" 2>/dev/null &
-  server_pid=$!
-  for _ in $(seq 150); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$scratch/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$scratch/display")"
 }
 
 start_game() {
@@ -71,7 +59,7 @@ start_game() {
 
 count_of() { grep -c -x -F -- "$1" "$scratch/stdout.txt" || true; }
 
-running() { kill -0 "$game_pid" 2>/dev/null && [ "$(ps -o stat= -p "$game_pid" | cut -c1)" != Z ]; }
+running() { process_running "$game_pid"; }
 
 # Waits until the line has appeared count times; false after ms milliseconds or when the game ended.
 wait_for_count() {
@@ -87,20 +75,16 @@ note_input() {
   [ -z "${VORN_SOAK_KEYS:-}" ] || echo "$(($(now_ms) / 1000 - start_s)) $*" >>"$VORN_SOAK_KEYS"
 }
 
-# The game polls the keys once a frame, so every key and button is held for 150 to 300 ms, or for
-# the seconds given (which draws no random number).
+# Every key and button is held for 150 to 300 ms drawn from the seeded sequence, or for the seconds
+# given (which draws no random number).
 hold_key() {
   note_input key "$1"
-  xdotool keydown "$1"
-  sleep "${2:-0.$((150 + RANDOM % 151))}"
-  xdotool keyup "$1"
+  x_hold_key "$@"
 }
 
 hold_button() {
   note_input button "$1"
-  xdotool mousedown "$1"
-  sleep "0.$((150 + RANDOM % 151))"
-  xdotool mouseup "$1"
+  x_hold_button "$1"
 }
 
 toggles=(F1 F2 F3 F4 F5 F6 F7 F8 p y m)
@@ -145,17 +129,14 @@ play_for() {
   done
 }
 
-# Holds the key down until one more "LEVEL CHANGE" appears and reports how long that took: a key
-# held down cannot fall between two frame polls, and the game acts once on a key going down, so
-# Escape is sent once.
+# Holds the key down until one more "LEVEL CHANGE" appears and reports how long that took: the
+# game acts once on a key going down, so Escape is sent once.
 change_level() {
   local key=$1 what=$2 before started took
   before=$(count_of "LEVEL CHANGE")
   started=$(now_ms)
   note_input level "$key"
-  xdotool keydown "$key"
-  wait_for_count "LEVEL CHANGE" $((before + 1)) $((level_change_limit_ms + 1000)) || true
-  xdotool keyup "$key"
+  x_hold_key_while "$key" wait_for_count "LEVEL CHANGE" $((before + 1)) $((level_change_limit_ms + 1000)) || true
   took=$(($(now_ms) - started))
   running || fail "the game ended after $what"
   [ "$(count_of "LEVEL CHANGE")" -gt "$before" ] || fail "$what gave no LEVEL CHANGE within $took ms"
@@ -241,7 +222,7 @@ quit_from_selection() {
 
 [ -x "$program" ] || fail "no game at $program: build first"
 RANDOM=$seed
-start_server
+xvfb_start 800x600 || fail "Xvfb did not start"
 start_game
 start_s=$(($(now_ms) / 1000))
 end_s=$((start_s + seconds))

@@ -68,8 +68,8 @@ private:
 };
 
 // One run of a game executable ("strict", "tolerant" or "shadowless") in a run folder on an X
-// server. Whatever is still running when the object ends is killed with SIGKILL: the game turns
-// SIGTERM into an event that nothing reads.
+// server. Whatever is still running when the object ends is killed with SIGKILL: a test that has
+// stopped looking has no use for the game's own shut-down.
 class GameProcess
 {
 public:
