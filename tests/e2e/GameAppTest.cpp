@@ -6,18 +6,24 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "AITasks.h"
 #include "Clock.h"
 #include "GameApp.h"
 #include "GameTask.h"
+#include "HandleInputTask.h"
 #include "Harness.h"
+#include "InputTask.h"
 #include "Kernel.h"
 #include "Log.h"
+#include "MovementTask.h"
 #include "SceneGraph.h"
 #include "ModelManager.h"
 #include "SoundManager.h"
 #include "TestSupport.h"
 #include "game/MapText.h"
 #include "RenderTask.h"
+#include "TimerTask.h"
+#include "VideoTask.h"
 #include "profiler.h"
 
 // RunGame itself, in this process on an X server of its own. No key reaches it here, so the
@@ -82,6 +88,8 @@ protected:
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     runningInFirstPass.clear();
     sceneTree = nullptr;
+    // The game starts its renderer with the statics as a fresh process has them.
+    CRenderTask::ResetStatics();
     savedTickSource = CProfileScope::tickSource;
     CProfileScope::tickSource = TicksThatEndTheFirstPass;
   }
