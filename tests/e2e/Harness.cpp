@@ -117,8 +117,9 @@ XServer::XServer(int width, int height)
     dup2(devNull, STDERR_FILENO);
     const std::string fd = std::to_string(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // No auto-repeat: a test holds a key down until the game has answered it.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-           static_cast<char*>(nullptr));
+           "-r", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -198,8 +199,7 @@ ScreenImage CaptureScreen(const std::string& display, int width, int height)
   const Window root = DefaultRootWindow(connection);
   XWindowAttributes attributes;
   XImage* shot = nullptr;
-  if (XGetWindowAttributes(connection, root, &attributes) && attributes.width >= width &&
-      attributes.height >= height)
+  if (XGetWindowAttributes(connection, root, &attributes) && attributes.width >= width && attributes.height >= height)
     shot = XGetImage(connection, root, 0, 0, width, height, AllPlanes, ZPixmap);
   if (shot && shot->red_mask && shot->green_mask && shot->blue_mask)
   {
@@ -496,30 +496,36 @@ std::string SelectionTerrainText()
   return text;
 }
 
-namespace
+bool HoldKeyUntil(const std::string& display, const std::string& key, const std::function<bool()>& answered,
+                  int timeoutMs)
 {
-const int keyAttempts = 6;
-const int keyAnswerMs = 10000;
-} // namespace
+  const Deadline deadline(timeoutMs);
+  RunOnDisplay(display, "xdotool keydown " + QuoteForShell(key));
+  bool bAnswered = answered();
+  while (!bAnswered && !deadline.Passed())
+  {
+    SleepMs(pollMs);
+    bAnswered = answered();
+  }
+  RunOnDisplay(display, "xdotool keyup " + QuoteForShell(key));
+  return bAnswered;
+}
 
 bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::string& key, const std::string& text,
                          size_t from)
 {
-  for (int attempt = 0; attempt < keyAttempts && !game.HasExited(); ++attempt)
-  {
-    HoldKey(server.Display(), key);
-    if (game.WaitForOutput(text, keyAnswerMs, from))
-      return true;
-  }
-  return false;
+  bool bFound = false;
+  HoldKeyUntil(server.Display(), key,
+               [&]
+               {
+                 bFound = game.WaitForOutput(text, 0, from);
+                 return bFound || game.HasExited();
+               });
+  return bFound;
 }
 
 bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server)
 {
-  for (int attempt = 0; attempt < keyAttempts && !game.HasExited(); ++attempt)
-  {
-    HoldKey(server.Display(), "Escape");
-    game.WaitForExit(keyAnswerMs);
-  }
-  return game.HasExited() && game.ExitCode() == 0;
+  HoldKeyUntil(server.Display(), "Escape", [&] { return game.WaitForExit(0); });
+  return game.WaitForExit(0) && game.ExitCode() == 0;
 }
