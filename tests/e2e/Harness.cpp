@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
@@ -496,10 +497,12 @@ std::string SelectionTerrainText()
   return text;
 }
 
-bool HoldKeyUntil(const std::string& display, const std::string& key, const std::function<bool()>& answered,
-                  int timeoutMs)
+namespace
 {
-  const Deadline deadline(timeoutMs);
+// Holds the key down until answered() holds or the deadline passes.
+bool HoldKeyWhile(const std::string& display, const std::string& key, const std::function<bool()>& answered,
+                  const Deadline& deadline)
+{
   RunOnDisplay(display, "xdotool keydown " + QuoteForShell(key));
   bool bAnswered = answered();
   while (!bAnswered && !deadline.Passed())
@@ -509,6 +512,33 @@ bool HoldKeyUntil(const std::string& display, const std::string& key, const std:
   }
   RunOnDisplay(display, "xdotool keyup " + QuoteForShell(key));
   return bAnswered;
+}
+
+// The pass that shows the second change began after the first change was shown, so it read the keys
+// as they were at the call. The countdown changes the screen every second.
+bool WaitForTwoScreenChanges(const std::string& display, const Deadline& deadline)
+{
+  ScreenImage shown = CaptureScreen(display, 800, 600);
+  for (int changes = 0; changes < 2;)
+  {
+    if (deadline.Passed())
+      return false;
+    ScreenImage shot = CaptureScreen(display, 800, 600);
+    if (shot.rgb != shown.rgb)
+    {
+      ++changes;
+      shown = std::move(shot);
+    }
+  }
+  return true;
+}
+} // namespace
+
+bool HoldKeyUntil(const std::string& display, const std::string& key, const std::function<bool()>& answered,
+                  int timeoutMs)
+{
+  const Deadline deadline(timeoutMs);
+  return HoldKeyWhile(display, key, answered, deadline) && WaitForTwoScreenChanges(display, deadline);
 }
 
 bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::string& key, const std::string& text,
@@ -526,6 +556,7 @@ bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::st
 
 bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server)
 {
-  HoldKeyUntil(server.Display(), "Escape", [&] { return game.WaitForExit(0); });
+  HoldKeyWhile(
+      server.Display(), "Escape", [&] { return game.WaitForExit(0); }, Deadline(keyAnswerMs));
   return game.WaitForExit(0) && game.ExitCode() == 0;
 }

@@ -165,6 +165,8 @@ constexpr int keyAnswerMs = 60000;
 // Holds the key down until answered() holds or timeoutMs pass, then lets it go; answered() is asked
 // every few milliseconds. The game reads the keys once a frame, so a key let go within one long
 // frame would never reach it; it acts when a key goes down, so one hold is one press however long.
+// Once answered, it returns only after the game has read the key up again (two changes of the
+// screen), so that the same key pressed next is a new press; false if either did not come in time.
 bool HoldKeyUntil(const std::string& display, const std::string& key, const std::function<bool()>& answered,
                   int timeoutMs = keyAnswerMs);
 
