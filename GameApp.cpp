@@ -2,19 +2,27 @@
 
 #include <cstdio>
 
+#include <GL/glew.h>
 #include <GL/glut.h>
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "AITasks.h"
 #include "Console.h"
 #include "GameTask.h"
+#include "HandleInputTask.h"
+#include "InputTask.h"
 #include "Kernel.h"
 #include "Log.h"
 #include "ModelManager.h"
+#include "MovementTask.h"
+#include "RenderTask.h"
 #include "SceneGraph.h"
 #include "Settings.h"
 #include "World.h"
 #include "SoundManager.h"
+#include "TimerTask.h"
+#include "VideoTask.h"
 #include "profiler.h"
 
 namespace

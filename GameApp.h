@@ -1,14 +1,17 @@
 #ifndef VORN_GAMEAPP_H
 #define VORN_GAMEAPP_H
 
-#include "AITasks.h"
-#include "HandleInputTask.h"
-#include "InputTask.h"
-#include "MovementTask.h"
-#include "RenderTask.h"
 #include "Singleton.h"
-#include "TimerTask.h"
-#include "VideoTask.h"
+#include "mmanager.h"
+
+class CEnemyAITask;
+class CGlobalTimerTask;
+class CHandleInputTask;
+class CInputTask;
+class CMovementTask;
+class CRenderTask;
+class CTowerAITask;
+class CVideoTask;
 
 // The application: brings the engine up in its fixed order, runs the kernel until every task is
 // gone, and takes the engine down again. Holds the heap tasks so they outlive the kernel loop;

@@ -17,6 +17,7 @@ build_packages=(g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libg
 test_packages=(libgtest-dev libbenchmark-dev libx11-dev valgrind xvfb xauth xdotool x11-utils x11-apps imagemagick python3
   linux-perf apitrace)
 screen_packages=(xvfb xauth imagemagick)
+fuzz_packages=(clang libclang-rt-dev)
 
 install_missing() {
   local missing=()
@@ -61,18 +62,56 @@ run_game() {
 
 # Every reader of outside files under libFuzzer for a short while; tests/fuzz/run.sh runs them longer.
 fuzz_readers() {
-  install_missing clang libclang-rt-dev
   bash "$top/tests/fuzz/run.sh" 15
 }
 
-# A test that fails is run once more: a key hold can still fall between two frames of a loaded
-# machine. The whole suite again, the end-to-end tests with the sanitized game included, in a build of its own
-# under AddressSanitizer and UndefinedBehaviorSanitizer (tests/CMakeLists.txt sets their options).
-sanitizer_tests() {
-  local asan_build="$top/build-asan"
-  cmake -S "$top" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVORN_SANITIZE=ON
-  cmake --build "$asan_build" -j "$(nproc)"
-  (cd "$asan_build" && ctest -j "$(nproc)" --output-on-failure --timeout 600 --repeat until-pass:2)
+# One build's suite: configure and build in the folder, then ctest, which runs the suites side by
+# side (tests/CMakeLists.txt); its build time goes to the times file.
+build_and_test() {
+  local folder=$1 times=$2 start=$SECONDS
+  shift 2
+  # A stage runs where errexit does not hold, so each step's failure ends it here.
+  cmake -S "$top" -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@" &&
+    cmake --build "$folder" -j "$(nproc)" || return 1
+  echo "$(basename "$folder") build: $((SECONDS - start)) s" >>"$times"
+  (cd "$folder" && ctest -j "$(nproc)" --output-on-failure)
+}
+
+# Runs the stage into its own log and notes how long it took and whether it passed.
+run_stage() {
+  local name=$1 logs=$2 start=$SECONDS status=0
+  shift 2
+  "$@" >"$logs/$name.log" 2>&1 || status=$?
+  echo "$name: $((SECONDS - start)) s, $([ $status -eq 0 ] && echo passed || echo "FAILED ($status)")" >>"$logs/times"
+  return $status
+}
+
+# What CI runs: the plain build's suite (with the short soak and the benchmark smokes), the whole
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer with the sanitized game
+# (tests/CMakeLists.txt sets their options), and the fuzz smoke. The three builds and their runs go
+# side by side, each into a log of its own, shown once all have ended; no test is run twice.
+all_tests() {
+  local logs status=0 start=$SECONDS
+  logs=$(mktemp -d)
+  local pids=() names=(fuzz plain asan)
+  run_stage fuzz "$logs" fuzz_readers &
+  pids+=($!)
+  run_stage plain "$logs" build_and_test "$build" "$logs/times" &
+  pids+=($!)
+  run_stage asan "$logs" build_and_test "$top/build-asan" "$logs/times" -DVORN_SANITIZE=ON &
+  pids+=($!)
+  for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+  done
+  echo "===== times (the stages ran side by side)"
+  cat "$logs/times"
+  echo "all: $((SECONDS - start)) s"
+  for name in "${names[@]}"; do
+    echo "===== $name"
+    cat "$logs/$name.log"
+  done
+  rm -rf "$logs"
+  return $status
 }
 
 case "$mode" in
@@ -89,12 +128,8 @@ case "$mode" in
     run_game "$@"
     ;;
   test)
-    install_missing "${build_packages[@]}" "${test_packages[@]}"
-    build_game ON
-    cd "$build"
-    ctest -j "$(nproc)" --output-on-failure --timeout 600 --repeat until-pass:2
-    sanitizer_tests
-    fuzz_readers
+    install_missing "${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}"
+    all_tests
     ;;
   *)
     echo "usage: bash setup.sh play [setting lines...] | bash setup.sh run [setting lines...] | bash setup.sh test" >&2

@@ -5,10 +5,12 @@
 
 #include "RenderTask.h"
 
-Vec3 CRenderTask::wavePoints[CRenderTask::waveTableSize][CRenderTask::waveTableSize];
-
 namespace
 {
+const int waveTableSize = 45;
+// Nothing reads it.
+Vec3 wavePoints[waveTableSize][waveTableSize];
+
 // Corner k of the cube has the sign of bit 0 on x, bit 1 on y and bit 2 on z.
 float CornerSign(int corner, int bit)
 {

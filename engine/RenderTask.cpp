@@ -76,6 +76,18 @@ CRenderTask::CRenderTask(RenderVariant variantIn)
 {
 }
 
+void CRenderTask::ResetStatics()
+{
+  cameraProjection = CMatrix4();
+  lightProjection = CMatrix4();
+  lightView = CMatrix4();
+  shadowTexture = 0;
+  towerDisplayList = 0;
+  waterDisplayList = 0;
+  glyphListBase = 0;
+  ResetTerrain();
+}
+
 bool CRenderTask::Init()
 {
   lastFpsTicks = 0;

@@ -85,7 +85,8 @@ public:
   void ResetFrame();
   // Swaps rows and columns of the 16 values.
   static void TransposeMatrix(float matrix[16]);
-  // Fills wavePoints: a grid from -4.5 in steps of 0.2, its height a sine wave along x.
+  // Fills a table of points that nothing reads: a grid from -4.5 in steps of 0.2, its height a sine
+  // wave along x.
   static void FillWavePoints();
   // A 4 x 4 quad with the wall texture, flat at height 0.5 around (27, 15); texturing on unit 0
   // ends off.
@@ -150,18 +151,18 @@ public:
   static GLuint terrainDisplayList;
   // 0 until the water is first drawn with display lists on.
   static GLuint waterDisplayList;
-  // Which level the heights and mesh belong to, once one is built.
-  static bool terrainBuilt;
-  static std::int32_t terrainBuiltLevel;
 
   // First of the 256 glyph display lists, one per cell of the font's grid.
   static GLuint glyphListBase;
 
-  static constexpr int waveTableSize = 45;
-  // Nothing reads it.
-  static Vec3 wavePoints[waveTableSize][waveTableSize];
+  // Puts every static of the renderer back as the program starts with them: no terrain built, a flat
+  // height table, no GL object and the three matrices the identity. The game starts one renderer per
+  // run; a process that starts another, in a new GL context, calls this first.
+  static void ResetStatics();
 
 private:
+  // The terrain's part of ResetStatics.
+  static void ResetTerrain();
   // The height table's sample under the world position.
   const float& TerrainSample(float x, float y) const;
   // Checks the two shadow extensions; prints the line when either is missing.

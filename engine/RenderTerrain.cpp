@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include "Assert.h"
@@ -9,8 +11,6 @@
 #include "World.h"
 
 GLuint CRenderTask::terrainDisplayList = 0;
-bool CRenderTask::terrainBuilt = false;
-std::int32_t CRenderTask::terrainBuiltLevel = 0;
 
 namespace
 {
@@ -19,6 +19,9 @@ const int samplesPerQuad = 16;
 
 // The samples of the built level, index x + y * side.
 float terrainHeights[heightmapSide * heightmapSide];
+// Which level the heights and mesh belong to, once one is built.
+bool terrainBuilt = false;
+std::int32_t terrainBuiltLevel = 0;
 
 // The floor texture repeats every 32 world units.
 const GLfloat floorPlaneS[4] = {1.0f / 32.0f, 0.0f, 0.0f, 1.0f};
@@ -72,6 +75,14 @@ bool ReadHeightmapFile(unsigned char* buffer, int length, const std::string& nam
   if (bFailed)
     PrintLine(("unable to load RAW: " + path).c_str());
   return !bFailed;
+}
+
+void CRenderTask::ResetTerrain()
+{
+  std::fill(std::begin(terrainHeights), std::end(terrainHeights), 0.0f);
+  terrainBuilt = false;
+  terrainBuiltLevel = 0;
+  terrainDisplayList = 0;
 }
 
 void CRenderTask::CopyHeights(const unsigned char* bytes, float divisor)

@@ -39,7 +39,7 @@ protected:
   {
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
     ASSERT_EQ(glewInit(), GLEW_OK);
-    ForgetRendererGLObjects();
+    CRenderTask::ResetStatics();
     task = new CRenderTask(RenderVariant::Tolerant);
     ResetState();
   }

@@ -12,15 +12,21 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "AITasks.h"
 #include "GameApp.h"
 #include "GameTask.h"
+#include "HandleInputTask.h"
+#include "InputTask.h"
 #include "support/Harness.h"
 #include "support/ScreenImage.h"
 #include "Kernel.h"
 #include "Log.h"
 #include "ModelManager.h"
+#include "MovementTask.h"
 #include "SoundManager.h"
 #include "TestSupport.h"
+#include "TimerTask.h"
+#include "VideoTask.h"
 #include "game/MapText.h"
 #include "RenderTask.h"
 #include "profiler.h"
@@ -114,6 +120,8 @@ protected:
     setenv("DISPLAY", server.Display().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("VORN_FRAME_LOG", recordPath.c_str(), 1);
+    // The game starts its renderer with the statics as a fresh process has them.
+    CRenderTask::ResetStatics();
     // As the program's entry does: the frames drawn before Escape is seen take shapes from GLUT.
     char name[] = "vornWin";
     char* arguments[] = {name, nullptr};

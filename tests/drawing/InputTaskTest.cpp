@@ -1,11 +1,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "support/Harness.h"
 #include "InputTask.h"
@@ -16,10 +16,14 @@
 
 namespace
 {
-// Long enough for X events sent by xdotool to reach SDL's connection before the next pump.
+// xdotool has ended, so the server has taken its input; a round trip on SDL's own connection comes
+// back only after the server has sent that connection the events, which the next pump then reads.
 void LetEventsArrive()
 {
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWMInfo(&info), 1) << SDL_GetError();
+  XSync(info.info.x11.display, False);
 }
 
 class InputTaskTest : public ::testing::Test
@@ -60,7 +64,7 @@ TEST_F(InputTaskTest, KeyArrivesOnePassBeforeAButtonPressedWithIt)
   EXPECT_EQ(CInputTask::keyStates[SDLK_a], 0);
 
   RunOnDisplay(server.Display(), "xdotool mousemove 200 150 keydown a mousedown 1");
-  LetEventsArrive();
+  ASSERT_NO_FATAL_FAILURE(LetEventsArrive());
 
   input.Tick();
   EXPECT_NE(CInputTask::keyStates[SDLK_a], 0) << "keys are read after this pass's pump";
@@ -75,7 +79,7 @@ TEST_F(InputTaskTest, KeyArrivesOnePassBeforeAButtonPressedWithIt)
   EXPECT_EQ(CInputTask::cursorY, 150);
 
   RunOnDisplay(server.Display(), "xdotool keyup a mouseup 1");
-  LetEventsArrive();
+  ASSERT_NO_FATAL_FAILURE(LetEventsArrive());
   input.Tick();
   EXPECT_EQ(CInputTask::keyStates[SDLK_a], 0);
   EXPECT_EQ(CInputTask::previousMouseButtons & 1, 1);

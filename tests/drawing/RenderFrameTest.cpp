@@ -420,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderFrameTest,
   for (RenderVariant variant : {RenderVariant::Strict, RenderVariant::Tolerant, RenderVariant::Shadowless})
   {
     const std::string name = VariantName(variant) + ": ";
-    ForgetRendererGLObjects();
+    CRenderTask::ResetStatics();
     CRenderTask task(variant);
     testing::internal::CaptureStdout();
     const bool bStarted = task.Init();

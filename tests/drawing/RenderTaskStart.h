@@ -16,7 +16,7 @@ inline void StartRenderTaskInWorld(CMMSmartPtr<CRenderTask>& task, RenderVariant
                                    std::string* initOutput)
 {
   // The game makes one task per run: GL objects of an earlier test's task must not reach this one.
-  ForgetRendererGLObjects();
+  CRenderTask::ResetStatics();
   ASSERT_EQ(glewInit(), GLEW_OK);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -12,18 +12,6 @@
 #include "TimerTask.h"
 #include "World.h"
 
-// The renderer keeps its GL objects in statics, made once for the one render task of a run. A test
-// that makes another task, or a new window with a new GL context where the old names mean nothing,
-// starts again from none.
-inline void ForgetRendererGLObjects()
-{
-  CRenderTask::shadowTexture = 0;
-  CRenderTask::towerDisplayList = 0;
-  CRenderTask::terrainDisplayList = 0;
-  CRenderTask::waterDisplayList = 0;
-  CRenderTask::terrainBuilt = false;
-}
-
 inline std::string VariantName(RenderVariant variant)
 {
   switch (variant)

@@ -26,8 +26,6 @@ using Clock = std::chrono::steady_clock;
 const int startTimeoutMs = 60000;
 // A key's answer shows within a few frames; a loaded machine may draw only a few a second.
 const int answerTimeoutMs = 15000;
-const int keyAttempts = 8;
-const int attemptMs = 8000;
 // The countdown runs for 60 s from the map's load; the loss shows in the frame after.
 const int lossTimeoutMs = 120000;
 // A notice stays 2.5 s from the frame that saw the key, which comes after the key went down.
@@ -128,25 +126,24 @@ public:
     const Clock::time_point start = Clock::now();
     do
     {
-      last = CaptureScreen(server.Display(), 800, 600);
-      if (last.width > 0 && shows(last))
+      if (Sees(shows))
         return true;
     } while (!game.WaitForExit(0) && MsSince(start) < timeoutMs);
     return false;
   }
 
-  // Holds the key until shows holds: a key that goes down and up within one long frame is missed.
-  // Each attempt waits long enough that a toggle is not pressed twice.
+  // Holds the key until shows holds: once, so that a toggle flips once.
   bool PressUntil(const std::string& key, const Condition& shows)
   {
-    for (int attempt = 0; attempt < keyAttempts; ++attempt)
-    {
-      lastPress = Clock::now();
-      HoldKey(server.Display(), key);
-      if (WaitFor(shows, attemptMs))
-        return true;
-    }
-    return false;
+    lastPress = Clock::now();
+    bool bShown = false;
+    HoldKeyUntil(server.Display(), key,
+                 [&]
+                 {
+                   bShown = Sees(shows);
+                   return bShown || game.WaitForExit(0);
+                 });
+    return bShown;
   }
 
   const ScreenImage& Last() const { return last; }
@@ -165,6 +162,12 @@ public:
   }
 
 private:
+  bool Sees(const Condition& shows)
+  {
+    last = CaptureScreen(server.Display(), 800, 600);
+    return last.width > 0 && shows(last);
+  }
+
   static std::string TestName()
   {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -313,5 +316,6 @@ TEST_P(GameScreensTest, StandingStillUntilTheCountdownEndsLosesTheGame)
   ASSERT_TRUE(QuitFromTheSelectionMap(*game, server)) << game->Stdout() << game->Stderr();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryVariant, GameScreensTest, ::testing::Values("strict", "tolerant", "shadowless"));
+INSTANTIATE_TEST_SUITE_P(EveryVariant, GameScreensTest, ::testing::Values("strict", "tolerant", "shadowless"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 } // namespace

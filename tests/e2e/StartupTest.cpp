@@ -1,13 +1,14 @@
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/Harness.h"
+#include "support/ScreenImage.h"
 #include "game/MD2Builder.h"
 #include "game/MapText.h"
 
@@ -18,6 +19,19 @@ const int startTimeoutMs = 60000;
 class StartupTest : public ::testing::TestWithParam<const char*>
 {
 };
+
+// True once the screen shows anything but black: the first pass has ended with its swap.
+bool WaitForAFrame(const XServer& server, int timeoutMs)
+{
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do
+  {
+    const ScreenImage shot = CaptureScreen(server.Display(), 800, 600);
+    if (std::find_if(shot.rgb.begin(), shot.rgb.end(), [](unsigned char c) { return c != 0; }) != shot.rgb.end())
+      return true;
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
 
 // The frame count in the header of one of the run folder's models.
 int ModelFrameCount(const RunFolder& folder, const std::string& name)
@@ -109,7 +123,7 @@ TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndQuitsOnEscape)
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
   // The first frame builds the terrain, however long a loaded machine takes for it.
   EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs)) << game.Stdout();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(WaitForAFrame(server, startTimeoutMs)) << "the first frame never showed";
   EXPECT_FALSE(game.WaitForExit(0)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
   const std::vector<std::string> expected = StartLines(folder);
   EXPECT_EQ(SplitLines(game.Stdout()), expected);
@@ -132,14 +146,13 @@ TEST_P(StartupTest, FiveLoadsLevelOneEscapeReturnsToTheSelectionMapAndEscapeTher
       << game.Stdout();
   EXPECT_NE(game.Stdout().find("LEVEL CHANGE\n", levelOne), std::string::npos);
   EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs, levelOne)) << game.Stdout();
-  // The selection map is filled before the next key.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const std::string output = game.Stdout();
   ASSERT_FALSE(game.HasExited()) << output;
   ExpectQuitFromTheSelectionMap(game, server, folder, SplitLines(output).size());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryVariant, StartupTest, ::testing::Values("strict", "tolerant", "shadowless"));
+INSTANTIATE_TEST_SUITE_P(EveryVariant, StartupTest, ::testing::Values("strict", "tolerant", "shadowless"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 struct RefusedModeCase
 {

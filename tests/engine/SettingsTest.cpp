@@ -165,6 +165,8 @@ TEST_F(SettingsManagerTest, DestructionClearsTheSlotsAndLeavesTheHoldersToTheSwe
 {
   const Dator<int>* holders[] = {CVideoTask::screenWidth.Get(), CVideoTask::screenHeight.Get(),
                                  CVideoTask::screenBPP.Get()};
+  // An earlier test may have left dead objects for the next sweep.
+  IMMObject::SweepDeadObjects();
   const std::int32_t heapBytes = IMMObject::GetHeapBytes();
 
   CSettingsManager::DestroyInstance();

@@ -44,8 +44,7 @@ protected:
     mkdir("Resources", 0755);
     mkdir("Resources/Maps", 0755);
     new CWorld;
-    CRenderTask::terrainBuilt = false;
-    CRenderTask::terrainDisplayList = 0;
+    CRenderTask::ResetStatics();
   }
 
   void TearDown() override
@@ -193,7 +192,6 @@ TEST_F(TerrainTest, LevelChangeRebuildsFromTheLevelsFileAndTheSameLevelKeepsItsT
   EXPECT_EQ(task.terrain[10][10].corners[0].z, 4.0f);
   EXPECT_EQ(BuildLevel(0), "LVL LOAD LVL 0\n" + RowLines());
   EXPECT_EQ(task.GetTerrainHeight(10.0f, 10.0f), 1.0f);
-  EXPECT_EQ(CRenderTask::terrainBuiltLevel, 0);
 }
 
 struct FileCase

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 #include "TestSupport.h"
 #include "game/MapText.h"
+#include "support/ScreenImage.h"
 
 namespace
 {
@@ -113,8 +115,9 @@ XServer::XServer(int width, int height)
     dup2(devNull, STDERR_FILENO);
     const std::string fd = std::to_string(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // No auto-repeat: a test holds a key down until the game has answered it.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-           static_cast<char*>(nullptr));
+           "-r", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -422,28 +425,64 @@ std::string SelectionTerrainText()
 
 namespace
 {
-const int keyAttempts = 6;
-const int keyAnswerMs = 10000;
+// Holds the key down until answered() holds or the deadline passes.
+bool HoldKeyWhile(const std::string& display, const std::string& key, const std::function<bool()>& answered,
+                  const Deadline& deadline)
+{
+  RunOnDisplay(display, "xdotool keydown " + QuoteForShell(key));
+  bool bAnswered = answered();
+  while (!bAnswered && !deadline.Passed())
+  {
+    SleepMs(pollMs);
+    bAnswered = answered();
+  }
+  RunOnDisplay(display, "xdotool keyup " + QuoteForShell(key));
+  return bAnswered;
+}
+
+// The pass that shows the second change began after the first change was shown, so it read the keys
+// as they were at the call. The countdown changes the screen every second.
+bool WaitForTwoScreenChanges(const std::string& display, const Deadline& deadline)
+{
+  ScreenImage shown = CaptureScreen(display, 800, 600);
+  for (int changes = 0; changes < 2;)
+  {
+    if (deadline.Passed())
+      return false;
+    ScreenImage shot = CaptureScreen(display, 800, 600);
+    if (shot.rgb != shown.rgb)
+    {
+      ++changes;
+      shown = std::move(shot);
+    }
+  }
+  return true;
+}
 } // namespace
+
+bool HoldKeyUntil(const std::string& display, const std::string& key, const std::function<bool()>& answered,
+                  int timeoutMs)
+{
+  const Deadline deadline(timeoutMs);
+  return HoldKeyWhile(display, key, answered, deadline) && WaitForTwoScreenChanges(display, deadline);
+}
 
 bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::string& key, const std::string& text,
                          size_t from)
 {
-  for (int attempt = 0; attempt < keyAttempts && !game.HasExited(); ++attempt)
-  {
-    HoldKey(server.Display(), key);
-    if (game.WaitForOutput(text, keyAnswerMs, from))
-      return true;
-  }
-  return false;
+  bool bFound = false;
+  HoldKeyUntil(server.Display(), key,
+               [&]
+               {
+                 bFound = game.WaitForOutput(text, 0, from);
+                 return bFound || game.HasExited();
+               });
+  return bFound;
 }
 
 bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server)
 {
-  for (int attempt = 0; attempt < keyAttempts && !game.HasExited(); ++attempt)
-  {
-    HoldKey(server.Display(), "Escape");
-    game.WaitForExit(keyAnswerMs);
-  }
-  return game.HasExited() && game.ExitCode() == 0;
+  HoldKeyWhile(
+      server.Display(), "Escape", [&] { return game.WaitForExit(0); }, Deadline(keyAnswerMs));
+  return game.WaitForExit(0) && game.ExitCode() == 0;
 }

@@ -1,6 +1,8 @@
 #ifndef VORN_TESTS_SUPPORT_HARNESS_H
 #define VORN_TESTS_SUPPORT_HARNESS_H
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,13 +112,22 @@ private:
   std::string stderrPath;
 };
 
-// Presses the key until standard output holds text after its first from characters. A key that
-// goes down and up again while the program is in a long frame never reaches it, so one press may
-// not do.
+// How long a key is held at most for the game's answer to it, however loaded the machine.
+constexpr int keyAnswerMs = 60000;
+
+// Holds the key down until answered() holds or timeoutMs pass, then lets it go; answered() is asked
+// every few milliseconds. The game reads the keys once a frame, so a key let go within one long
+// frame would never reach it; it acts when a key goes down, so one hold is one press however long.
+// Once answered, it returns only after the game has read the key up again (two changes of the
+// screen), so that the same key pressed next is a new press; false if either did not come in time.
+bool HoldKeyUntil(const std::string& display, const std::string& key, const std::function<bool()>& answered,
+                  int timeoutMs = keyAnswerMs);
+
+// Holds the key until standard output holds text after its first from characters, or the game ends.
 bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::string& key, const std::string& text,
                          size_t from = 0);
 
-// Presses Escape on the selection map until the game ends by itself; true when it ended with exit
+// Holds Escape on the selection map until the game ends by itself; true when it ended with exit
 // code 0.
 bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server);
 
@@ -126,7 +137,8 @@ std::vector<std::string> SplitLines(const std::string& text);
 // Runs a shell command against the display and returns its standard output.
 std::string RunOnDisplay(const std::string& display, const std::string& command);
 
-// Presses a key and holds it long enough for a frame poll to see it (xdotool key names).
+// Presses a key and holds it for holdMs (xdotool key names), for input whose effect the caller does
+// not wait for.
 void HoldKey(const std::string& display, const std::string& key, int holdMs = 200);
 
 // Takes a screenshot of the whole screen into path (PNG).
