@@ -60,19 +60,14 @@ run_game() {
   exec bash "$top/tools/play_headless.sh" "$@"
 }
 
-# Every reader of outside files under libFuzzer for a short while; tests/fuzz/run.sh runs them longer.
-fuzz_readers() {
-  bash "$top/tests/fuzz/run.sh" 15
-}
-
-# One build's suite: configure and build in the folder, then ctest, which runs the suites side by
-# side (tests/CMakeLists.txt); its build time goes to the times file.
+# One build's suite: configure and build in the folder at the niceness given, then ctest, which
+# runs the suites side by side (tests/CMakeLists.txt); its build time goes to the times file.
 build_and_test() {
-  local folder=$1 times=$2 start=$SECONDS
-  shift 2
+  local niceness=$1 folder=$2 times=$3 start=$SECONDS
+  shift 3
   # A stage runs where errexit does not hold, so each step's failure ends it here.
   cmake -S "$top" -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@" &&
-    cmake --build "$folder" -j "$(nproc)" || return 1
+    nice -n "$niceness" cmake --build "$folder" -j "$(nproc)" || return 1
   echo "$(basename "$folder") build: $((SECONDS - start)) s" >>"$times"
   (cd "$folder" && ctest -j "$(nproc)" --output-on-failure)
 }
@@ -94,11 +89,13 @@ all_tests() {
   local logs status=0 start=$SECONDS
   logs=$(mktemp -d)
   local pids=() names=(fuzz plain asan)
-  run_stage fuzz "$logs" fuzz_readers &
+  # The sanitized suite is the longest, so its build goes first; the other builds take what it leaves.
+  # The fuzz smoke gives every reader of outside files 15 s (tests/fuzz/run.sh runs them longer).
+  run_stage fuzz "$logs" nice -n 10 bash "$top/tests/fuzz/run.sh" 15 &
   pids+=($!)
-  run_stage plain "$logs" build_and_test "$build" "$logs/times" &
+  run_stage plain "$logs" build_and_test 10 "$build" "$logs/times" &
   pids+=($!)
-  run_stage asan "$logs" build_and_test "$top/build-asan" "$logs/times" -DVORN_SANITIZE=ON &
+  run_stage asan "$logs" build_and_test 0 "$top/build-asan" "$logs/times" -DVORN_SANITIZE=ON &
   pids+=($!)
   for pid in "${pids[@]}"; do
     wait "$pid" || status=1
