@@ -60,17 +60,6 @@ protected:
     return false;
   }
 
-  // Frame 0 is a square at x 0 to 20 facing +z; frame 1 the same square 10 units further along x,
-  // facing +x. One animation runs through both frames.
-  CModel MakeSlidingSquare()
-  {
-    std::vector<ModelFrame> frames;
-    frames.push_back(MakeSquareFrame(0.0f, 0.0f, 20.0f, 20.0f, Vec3(0.0f, 0.0f, 1.0f)));
-    frames.push_back(MakeSquareFrame(10.0f, 0.0f, 30.0f, 20.0f, Vec3(1.0f, 0.0f, 0.0f)));
-    SetTriangles(frames[0], SquareTriangles(), {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}});
-    return MakeModel(store, std::move(frames), {MakeAnimation(0, 2)});
-  }
-
   FrameStore store;
   float savedFrameSeconds = 0.0f;
 };
@@ -250,7 +239,7 @@ TEST_F(ModelDrawTest, RenderBlendsTowardsTheNextFrameByTheFrameTime)
   // 0.2 s per call against 0.5 s per frame; the third call reaches the next frame at 1.2, unclamped,
   // and the fourth blends from frame 1 back to the animation's first frame.
   const Step steps[] = {{0.4f, 0, 0.2f}, {0.8f, 0, 0.4f}, {1.2f, 1, 0.0f}, {0.4f, 1, 0.2f}};
-  CModel model = MakeSlidingSquare();
+  CModel model = MakeSlidingSquare(store);
   CGlobalTimerTask::frameSeconds = 0.2f;
   float fromX = 0.0f;
   float toX = 10.0f;
@@ -271,11 +260,11 @@ TEST_F(ModelDrawTest, RenderBlendsTowardsTheNextFrameByTheFrameTime)
 TEST_F(ModelDrawTest, RenderBlendsNormalsWithoutRenormalisingAndTakesFrameZerosTexCoords)
 {
   CGlobalTimerTask::frameSeconds = 0.2f;
-  CModel model = MakeSlidingSquare();
+  CModel model = MakeSlidingSquare(store);
   const FedCorner normal = FedCorners([&model] { model.Render(); }, Carried::Normal).at(2);
   EXPECT_NEAR(normal[0], 0.4f, tolerance);
   EXPECT_NEAR(normal[2], 0.6f, tolerance);
-  model = MakeSlidingSquare();
+  model = MakeSlidingSquare(store);
   const FedCorner texCoord = FedCorners([&model] { model.Render(); }, Carried::TexCoord).at(2);
   EXPECT_EQ(texCoord[0], 1.0f);
   EXPECT_EQ(texCoord[1], 1.0f);
@@ -283,7 +272,7 @@ TEST_F(ModelDrawTest, RenderBlendsNormalsWithoutRenormalisingAndTakesFrameZerosT
 
 TEST_F(ModelDrawTest, ModelWithoutAnimationRecordsRendersFrameZeroAndKeepsTheClock)
 {
-  CModel model = MakeSlidingSquare();
+  CModel model = MakeSlidingSquare(store);
   model.animations.clear();
   model.SetAnimation(0, 1);
   CGlobalTimerTask::frameSeconds = 0.2f;
@@ -314,7 +303,7 @@ TEST_F(ModelDrawTest, BrokenAnimationRecordsDrawOnlyFramesTheModelHolds)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    CModel model = MakeSlidingSquare();
+    CModel model = MakeSlidingSquare(store);
     model.animations = {c.animation};
     model.SetAnimation(0, 0);
     CGlobalTimerTask::frameSeconds = 0.3f;
@@ -331,7 +320,7 @@ TEST_F(ModelDrawTest, BrokenAnimationRecordsDrawOnlyFramesTheModelHolds)
 
 TEST_F(ModelDrawTest, RenderStaticDrawsFrameZeroAndLeavesTheAnimationAlone)
 {
-  CModel model = MakeSlidingSquare();
+  CModel model = MakeSlidingSquare(store);
   model.currentFrame = 1;
   model.elapsed = 0.3f;
   CGlobalTimerTask::frameSeconds = 0.2f;
@@ -363,7 +352,7 @@ TEST_F(ModelDrawTest, RenderTakesTheModelsPrimitiveAndDivisorAndRenderStaticTheF
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
-    CModel model = MakeSlidingSquare();
+    CModel model = MakeSlidingSquare(store);
     if (!c.bAnimated)
       model.animations.clear();
     model.primitive = GL_LINES;

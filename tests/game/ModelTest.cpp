@@ -31,17 +31,6 @@ protected:
     CWorld::DestroyInstance();
   }
 
-  // Frame 0 is a square at x 0 to 20 facing +z; frame 1 the same square 10 units further along x,
-  // facing +x. One animation runs through both frames.
-  CModel MakeSlidingSquare()
-  {
-    std::vector<ModelFrame> frames;
-    frames.push_back(MakeSquareFrame(0.0f, 0.0f, 20.0f, 20.0f, Vec3(0.0f, 0.0f, 1.0f)));
-    frames.push_back(MakeSquareFrame(10.0f, 0.0f, 30.0f, 20.0f, Vec3(1.0f, 0.0f, 0.0f)));
-    SetTriangles(frames[0], SquareTriangles(), {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}});
-    return MakeModel(store, std::move(frames), {MakeAnimation(0, 2)});
-  }
-
   // Six frames whose corner 0 stands at x = the frame's index; "stand" is frames 0 to 2, "wave" 3 to 5.
   CModel MakeTwoAnimationModel()
   {
@@ -106,7 +95,7 @@ TEST_F(ModelTest, AdvanceInterpolationMovesOnWhenElapsedReachesTheDuration)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    CModel model = MakeSlidingSquare();
+    CModel model = MakeSlidingSquare(store);
     model.frameDuration = c.frameDuration;
     CGlobalTimerTask::frameSeconds = c.frameSeconds;
     EXPECT_FLOAT_EQ(model.AdvanceInterpolation(1), c.blend);

@@ -144,4 +144,15 @@ inline std::vector<ModelTriangle> SquareTriangles()
   return {{{0, 1, 2}, {0, 1, 2}}, {{2, 3, 0}, {2, 3, 0}}};
 }
 
+// Frame 0 is a square at x 0 to 20 facing +z; frame 1 the same square 10 units further along x,
+// facing +x. One animation runs through both frames.
+inline CModel MakeSlidingSquare(FrameStore& store)
+{
+  std::vector<ModelFrame> frames;
+  frames.push_back(MakeSquareFrame(0.0f, 0.0f, 20.0f, 20.0f, Vec3(0.0f, 0.0f, 1.0f)));
+  frames.push_back(MakeSquareFrame(10.0f, 0.0f, 30.0f, 20.0f, Vec3(1.0f, 0.0f, 0.0f)));
+  SetTriangles(frames[0], SquareTriangles(), {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}});
+  return MakeModel(store, std::move(frames), {MakeAnimation(0, 2)});
+}
+
 #endif
