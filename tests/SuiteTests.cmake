@@ -2,9 +2,11 @@
 # --gtest_filter, so that a suite's cases share its process (and a GL suite its one X server) while
 # ctest -j runs the suites side by side. Suites named in PER_CASE get one test per case: each of
 # their cases starts the game and its X server anyway, and they are the longest, so they spread.
-#   vorn_add_suite_tests(TARGET PREFIX TIMEOUT LABELS [PER_CASE suite...])
+# COST orders the binaries' suites for ctest -j, which starts the costliest first: a clean build has
+# no record of earlier runs to order them by.
+#   vorn_add_suite_tests(TARGET PREFIX TIMEOUT LABELS COST [PER_CASE suite...])
 # The list of suites is read from the binary when ctest starts, as gtest_discover_tests does.
-function(vorn_add_suite_tests target prefix timeout labels)
+function(vorn_add_suite_tests target prefix timeout labels cost)
   set(per_case ${ARGN})
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   get_target_property(launcher ${target} CROSSCOMPILING_EMULATOR)
@@ -17,6 +19,7 @@ set(launcher \"${launcher}\")
 set(prefix \"${prefix}\")
 set(timeout \"${timeout}\")
 set(labels \"${labels}\")
+set(suite_cost \"${cost}\")
 set(per_case \"${per_case}\")
 set(work_dir \"${CMAKE_CURRENT_BINARY_DIR}\")
 include(\"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SuiteTestsAdd.cmake\")

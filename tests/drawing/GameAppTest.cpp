@@ -49,7 +49,7 @@ public:
             {
               const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
               while (!bStop && !FrameShown(display) && std::chrono::steady_clock::now() < deadline)
-                continue;
+                PollPause();
               while (!bStop)
                 HoldKey(display, "Escape");
             })

@@ -128,6 +128,7 @@ public:
     {
       if (Sees(shows))
         return true;
+      PollPause();
     } while (!game.WaitForExit(0) && MsSince(start) < timeoutMs);
     return false;
   }
@@ -293,7 +294,14 @@ TEST_P(GameScreensTest, TitleHelpNoticeCountdownAndWinFromTheSelectionMapToTheQu
   ASSERT_TRUE(QuitFromTheSelectionMap(*game, server)) << game->Stdout() << game->Stderr();
 }
 
-TEST_P(GameScreensTest, StandingStillUntilTheCountdownEndsLosesTheGame)
+// A minute of standing still: every variant draws the loss, but the countdown that ends in it is the
+// game's own, so the sanitizers' build, which makes each frame several times as long, plays the
+// minute once.
+class GameCountdownTest : public GameScreensTest
+{
+};
+
+TEST_P(GameCountdownTest, StandingStillUntilTheCountdownEndsLosesTheGame)
 {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(screen->WaitFor([](const ScreenImage& shot) { return Shows(shot, title); }, answerTimeoutMs));
@@ -316,6 +324,17 @@ TEST_P(GameScreensTest, StandingStillUntilTheCountdownEndsLosesTheGame)
   ASSERT_TRUE(QuitFromTheSelectionMap(*game, server)) << game->Stdout() << game->Stderr();
 }
 
+std::string VariantName(const ::testing::TestParamInfo<const char*>& info)
+{
+  return info.param;
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryVariant, GameScreensTest, ::testing::Values("strict", "tolerant", "shadowless"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         VariantName);
+#if defined(__SANITIZE_ADDRESS__)
+INSTANTIATE_TEST_SUITE_P(Countdown, GameCountdownTest, ::testing::Values("strict"), VariantName);
+#else
+INSTANTIATE_TEST_SUITE_P(Countdown, GameCountdownTest, ::testing::Values("strict", "tolerant", "shadowless"),
+                         VariantName);
+#endif
 } // namespace

@@ -183,12 +183,10 @@ protected:
     // Whatever the launcher leaves running once it has ended becomes the test's child, where it is
     // found, and killed after the test.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    // Under the sanitizers their runtime is preloaded into every test; the launcher's own tools (X
-    // server, xauth, ImageMagick) would report their leaks, so only the game gets it back.
-    const char* preload = std::getenv("LD_PRELOAD");
+    // The launcher's own tools (X server, xauth, ImageMagick) run without the sanitizers' preload,
+    // which would report their leaks; only the game gets it.
     const std::string game = folder.FilePath("vornWin-strict");
-    WriteWholeFile(game, "#!/bin/sh\nLD_PRELOAD='" + std::string(preload ? preload : "") +
-                             "' exec " VORN_RUN_DIR "/vornWin-strict \"$@\"\n");
+    WriteWholeFile(game, "#!/bin/sh\nLD_PRELOAD='" + GamePreload() + "' exec " VORN_RUN_DIR "/vornWin-strict \"$@\"\n");
     ASSERT_EQ(chmod(game.c_str(), 0755), 0);
   }
 

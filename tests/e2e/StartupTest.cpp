@@ -29,6 +29,7 @@ bool WaitForAFrame(const XServer& server, int timeoutMs)
     const ScreenImage shot = CaptureScreen(server.Display(), 800, 600);
     if (std::find_if(shot.rgb.begin(), shot.rgb.end(), [](unsigned char c) { return c != 0; }) != shot.rgb.end())
       return true;
+    PollPause();
   } while (std::chrono::steady_clock::now() < end);
   return false;
 }

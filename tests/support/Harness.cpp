@@ -33,6 +33,33 @@ void SleepMs(int ms)
 {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+// Under the sanitizers the launcher preloads their runtime and Mesa's driver into the test, for
+// itself and the games it starts. The shells and tools a test starts need neither, and loading
+// Mesa's LLVM into each of them cost more than their own work; so the preload leaves this process's
+// environment as it starts, and only the games get it back.
+std::string TakePreload()
+{
+  const char* preload = std::getenv("LD_PRELOAD");
+  const std::string taken = preload ? preload : "";
+  unsetenv("LD_PRELOAD");
+  return taken;
+}
+
+const std::string gamePreload = TakePreload();
+} // namespace
+
+const std::string& GamePreload()
+{
+  return gamePreload;
+}
+
+void PollPause()
+{
+  SleepMs(pollMs);
+}
+
+namespace
+{
 
 // A time limit that holds however slowly the loop waiting for it runs.
 class Deadline
@@ -107,8 +134,6 @@ XServer::XServer(int width, int height)
   if (pid == 0)
   {
     DieWithParent(parent, SIGTERM);
-    // A sanitizer preloaded for the game under test is not the X server's business.
-    unsetenv("LD_PRELOAD");
     close(fds[0]);
     const int devNull = open("/dev/null", O_RDWR);
     dup2(devNull, STDOUT_FILENO);
@@ -232,6 +257,8 @@ GameProcess::GameProcess(const std::string& program, const RunFolder& folder, co
   dup2(err, STDERR_FILENO);
   unsetenv("DISPLAY");
   unsetenv("SDL_AUDIODRIVER");
+  if (!gamePreload.empty())
+    setenv("LD_PRELOAD", gamePreload.c_str(), 1);
   for (const auto& variable : environment)
     setenv(variable.first.c_str(), variable.second.c_str(), 1);
   std::vector<char*> argv;
@@ -319,7 +346,7 @@ std::vector<std::string> SplitLines(const std::string& text)
 
 std::string RunOnDisplay(const std::string& display, const std::string& command)
 {
-  const std::string full = "env -u LD_PRELOAD DISPLAY=" + display + " " + command;
+  const std::string full = "DISPLAY=" + QuoteForShell(display) + "; export DISPLAY; " + command;
   std::string output;
   FILE* pipe = popen(full.c_str(), "r");
   if (!pipe)
@@ -449,6 +476,7 @@ bool WaitForTwoScreenChanges(const std::string& display, const Deadline& deadlin
   {
     if (deadline.Passed())
       return false;
+    PollPause();
     ScreenImage shot = CaptureScreen(display, 800, 600);
     if (shot.rgb != shown.rgb)
     {

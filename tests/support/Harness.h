@@ -112,6 +112,15 @@ private:
   std::string stderrPath;
 };
 
+// What the launcher preloads into the programs under test (empty outside the sanitizers' build):
+// the games started here get it, the shells and tools do not.
+const std::string& GamePreload();
+
+// Waits the few milliseconds that every loop asking the game or the X server again waits between
+// two asks: a screen capture copies the whole screen through the server, and a loop that asked
+// without pause took most of a core from the game it watched.
+void PollPause();
+
 // How long a key is held at most for the game's answer to it, however loaded the machine.
 constexpr int keyAnswerMs = 60000;
 

@@ -1,5 +1,6 @@
 #include "support/ScreenImage.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include <GL/gl.h>
@@ -25,13 +26,27 @@ ScreenImage CaptureScreen(const std::string& display, int width, int height)
     image.height = height;
     image.rgb.resize(static_cast<size_t>(width) * height * 3);
     unsigned char* out = image.rgb.data();
+    const int redShift = __builtin_ctzl(shot->red_mask);
+    const int greenShift = __builtin_ctzl(shot->green_mask);
+    const int blueShift = __builtin_ctzl(shot->blue_mask);
+    // Xvfb's 24-bit screen comes as 32-bit pixels in this machine's byte order: read them in place
+    // rather than through a library call for each of the half a million pixels.
+    const bool bWordsInHostOrder = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
       {
-        const unsigned long pixel = XGetPixel(shot, x, y);
-        *out++ = static_cast<unsigned char>((pixel & shot->red_mask) >> __builtin_ctzl(shot->red_mask));
-        *out++ = static_cast<unsigned char>((pixel & shot->green_mask) >> __builtin_ctzl(shot->green_mask));
-        *out++ = static_cast<unsigned char>((pixel & shot->blue_mask) >> __builtin_ctzl(shot->blue_mask));
+        unsigned long pixel;
+        if (bWordsInHostOrder)
+        {
+          uint32_t word;
+          std::memcpy(&word, shot->data + static_cast<size_t>(y) * shot->bytes_per_line + x * 4u, sizeof(word));
+          pixel = word;
+        }
+        else
+          pixel = XGetPixel(shot, x, y);
+        *out++ = static_cast<unsigned char>((pixel & shot->red_mask) >> redShift);
+        *out++ = static_cast<unsigned char>((pixel & shot->green_mask) >> greenShift);
+        *out++ = static_cast<unsigned char>((pixel & shot->blue_mask) >> blueShift);
       }
   }
   if (shot)
