@@ -113,9 +113,9 @@ TEST_P(ResourceModelTest, AnimationsFollowStemsNumberedFromOne)
   for (const ModelAnimation& a : animations)
     for (int i = a.firstFrame; i < a.endFrame; ++i)
     {
-      char expected[32];
-      std::snprintf(expected, sizeof(expected), "%s%02d", a.name, i - a.firstFrame + 1);
-      EXPECT_EQ(names[i], expected);
+      char number[16];
+      std::snprintf(number, sizeof(number), "%02d", i - a.firstFrame + 1);
+      EXPECT_EQ(names[i], std::string(a.name) + number);
     }
 }
 
