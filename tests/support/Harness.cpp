@@ -33,6 +33,7 @@ void SleepMs(int ms)
 {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
 // Under the sanitizers the launcher preloads their runtime and Mesa's driver into the test, for
 // itself and the games it starts. The shells and tools a test starts need neither, and loading
 // Mesa's LLVM into each of them cost more than their own work; so the preload leaves this process's
@@ -60,7 +61,6 @@ void PollPause()
 
 namespace
 {
-
 // A time limit that holds however slowly the loop waiting for it runs.
 class Deadline
 {
