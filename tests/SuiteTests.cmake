@@ -1,7 +1,9 @@
 # Registers a googletest binary with ctest as one test per suite, each a process of its own with
 # --gtest_filter, so that a suite's cases share its process (and a GL suite its one X server) while
-# ctest -j runs the suites side by side. Suites named in PER_CASE get one test per case: each of
-# their cases starts the game and its X server anyway, and they are the longest, so they spread.
+# ctest -j runs the suites side by side. Suites named in PER_CASE get one test per case, "*" every
+# suite not named: each such case starts the game and its X server anyway, and its waits alone may
+# take up to the tests' deadline, so each case needs a process and a time limit of its own. The
+# suites named are the longest, the first longest of all, so ctest starts their cases first.
 # COST orders the binaries' suites for ctest -j, which starts the costliest first: a clean build has
 # no record of earlier runs to order them by.
 #   vorn_add_suite_tests(TARGET PREFIX TIMEOUT LABELS COST [PER_CASE suite...])

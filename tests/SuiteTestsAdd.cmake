@@ -11,6 +11,16 @@ if(NOT listed EQUAL 0)
   return()
 endif()
 
+# "*" in per_case stands for every suite not named before it.
+list(FIND per_case "*" every_case_alone)
+if(every_case_alone EQUAL -1)
+  set(every_case_alone FALSE)
+else()
+  list(REMOVE_ITEM per_case "*")
+  set(every_case_alone TRUE)
+endif()
+list(LENGTH per_case per_case_count)
+
 # Suites are the lines without indent, ending in a dot; their cases follow, indented by two.
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
@@ -23,6 +33,9 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([^ ].*)\\.$")
     set(suite "${CMAKE_MATCH_1}")
     list(FIND per_case "${suite}" case_by_case)
+    if(case_by_case EQUAL -1 AND every_case_alone)
+      set(case_by_case ${per_case_count})
+    endif()
     if(case_by_case EQUAL -1)
       list(APPEND names "${prefix}${suite}")
       list(APPEND filters "${suite}.*")
@@ -31,11 +44,13 @@ foreach(line IN LISTS lines)
   elseif(line MATCHES "^  ([^ ].*)$" AND NOT case_by_case EQUAL -1)
     list(APPEND names "${prefix}${suite}.${CMAKE_MATCH_1}")
     list(APPEND filters "${suite}.${CMAKE_MATCH_1}")
-    list(APPEND costs 1000)
+    math(EXPR cost "1000 + 100 * (${per_case_count} - ${case_by_case})")
+    list(APPEND costs ${cost})
   endif()
 endforeach()
 
-# The cases run one by one are the longest, so ctest -j starts them first.
+# The cases run one by one are the longest, the suites named first longest of all, so ctest -j starts
+# them first.
 foreach(name filter cost IN ZIP_LISTS names filters costs)
   add_test("${name}" ${launcher} "${binary}" "--gtest_filter=${filter}")
   set_tests_properties("${name}" PROPERTIES TIMEOUT "${timeout}" COST "${cost}" LABELS "${labels}"

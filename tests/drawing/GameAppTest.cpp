@@ -1,6 +1,4 @@
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -18,7 +16,6 @@
 #include "HandleInputTask.h"
 #include "InputTask.h"
 #include "support/Harness.h"
-#include "support/ScreenImage.h"
 #include "Kernel.h"
 #include "Log.h"
 #include "ModelManager.h"
@@ -38,8 +35,8 @@
 // Escape as a player leaves it. The kernel's frame record says which tasks each pass ran.
 namespace
 {
-// Once the first frame is on the screen, that is after the first pass, presses Escape until it is
-// told to stop, so that a press the game misses in a long frame is followed by another.
+// Once the first frame is on the screen, that is after the first pass, holds Escape down until it is
+// told to stop: the game acts on the pass that sees the key go down, however long its frames.
 class EscapePresser
 {
 public:
@@ -47,11 +44,11 @@ public:
       : thread(
             [this, display]
             {
-              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-              while (!bStop && !FrameShown(display) && std::chrono::steady_clock::now() < deadline)
+              const Deadline deadline;
+              while (!bStop && !ShowsAFrame(display) && !deadline.Passed())
                 PollPause();
-              while (!bStop)
-                HoldKey(display, "Escape");
+              HoldKeyWhileWaiting(
+                  display, "Escape", [this] { return bStop.load(); }, deadline);
             })
   {
   }
@@ -65,12 +62,6 @@ public:
   EscapePresser& operator=(const EscapePresser&) = delete;
 
 private:
-  static bool FrameShown(const std::string& display)
-  {
-    const ScreenImage screen = CaptureScreen(display, 800, 600);
-    return std::any_of(screen.rgb.begin(), screen.rgb.end(), [](unsigned char c) { return c != 0; });
-  }
-
   std::atomic<bool> bStop{false};
   std::thread thread;
 };

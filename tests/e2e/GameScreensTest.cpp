@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GameScreen.h"
 #include "support/GlyphMatcher.h"
 #include "support/Harness.h"
 #include "support/HelpPageLines.h"
@@ -23,14 +24,8 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-const int startTimeoutMs = 60000;
-// A key's answer shows within a few frames; a loaded machine may draw only a few a second.
-const int answerTimeoutMs = 15000;
-// The countdown runs for 60 s from the map's load; the loss shows in the frame after.
-const int lossTimeoutMs = 120000;
 // A notice stays 2.5 s from the frame that saw the key, which comes after the key went down.
 const int noticeMs = 2500;
-const int noticeLongestMs = 6000;
 
 const OverlayText title = LargeText("It's A Vorn!", 100, 500, 1.0f, 0.0f, 0.0f);
 const OverlayText wonText = LargeText("GEWONNEN!", 300, 50, 0.0f, 1.0f, 0.0f);
@@ -42,11 +37,6 @@ const OverlayText fpsNoticeOff = PlainText(": OFF", 164, 580);
 int MsSince(Clock::time_point start)
 {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
-bool Shows(const ScreenImage& shot, const OverlayText& text)
-{
-  return ProjectFont().Match(shot, text).Matches();
 }
 
 // The foot of the help page's first line: below the title on the selection map, and 16 lower again
@@ -85,110 +75,18 @@ std::optional<int> ReadCountdown(const ScreenImage& shot)
   return std::nullopt;
 }
 
-// Columns left to right and rows top to bottom, inclusive.
-struct Box
-{
-  int left;
-  int top;
-  int right;
-  int bottom;
-};
-
 // The smallest box around the pixels of rows first to last that differ between two screenshots;
 // left > right when none does.
-Box ChangedBounds(const ScreenImage& before, const ScreenImage& after, int firstRow, int lastRow)
+ScreenBox ChangedBounds(const ScreenImage& before, const ScreenImage& after, int firstRow, int lastRow)
 {
-  const int threshold = 48;
-  Box bounds{after.width, after.height, -1, -1};
+  ScreenBox bounds{after.width, after.height, -1, -1};
   for (int row = firstRow; row <= lastRow; ++row)
     for (int x = 0; x < after.width; ++x)
-    {
-      const unsigned char* a = before.At(x, row);
-      const unsigned char* b = after.At(x, row);
-      if (std::abs(a[0] - b[0]) > threshold || std::abs(a[1] - b[1]) > threshold || std::abs(a[2] - b[2]) > threshold)
+      if (DiffersClearly(before.At(x, row), after.At(x, row)))
         bounds = {std::min(bounds.left, x), std::min(bounds.top, row), std::max(bounds.right, x),
                   std::max(bounds.bottom, row)};
-    }
   return bounds;
 }
-
-// The game's screen, read again until what the test waits for shows.
-class Screen
-{
-public:
-  using Condition = std::function<bool(const ScreenImage&)>;
-
-  Screen(const XServer& server, GameProcess& game) : server(server), game(game) {}
-
-  // Polls until shows holds, the game ends or timeoutMs pass; Last() holds the last screenshot.
-  bool WaitFor(const Condition& shows, int timeoutMs)
-  {
-    const Clock::time_point start = Clock::now();
-    do
-    {
-      if (Sees(shows))
-        return true;
-      PollPause();
-    } while (!game.WaitForExit(0) && MsSince(start) < timeoutMs);
-    return false;
-  }
-
-  // Holds the key until shows holds: once, so that a toggle flips once.
-  bool PressUntil(const std::string& key, const Condition& shows)
-  {
-    lastPress = Clock::now();
-    bool bShown = false;
-    HoldKeyUntil(server.Display(), key,
-                 [&]
-                 {
-                   bShown = Sees(shows);
-                   return bShown || game.WaitForExit(0);
-                 });
-    return bShown;
-  }
-
-  const ScreenImage& Last() const { return last; }
-  // When the last key went down.
-  Clock::time_point LastPress() const { return lastPress; }
-
-  // With VORN_E2E_SHOTS naming a folder, the screen as it is now goes there as
-  // <suite>.<test>.<step>.png, so that a person can look at every step of the run.
-  void Keep(const std::string& step) const { KeepAs("VORN_E2E_SHOTS", TestName() + "." + step); }
-
-  // With VORN_README_SHOTS naming a folder, the screen goes there as <name>.<variant>.png for the
-  // README; the variants run side by side.
-  void KeepForReadme(const std::string& name, const std::string& variant) const
-  {
-    KeepAs("VORN_README_SHOTS", name + "." + variant);
-  }
-
-private:
-  bool Sees(const Condition& shows)
-  {
-    last = CaptureScreen(server.Display(), 800, 600);
-    return last.width > 0 && shows(last);
-  }
-
-  static std::string TestName()
-  {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    return name;
-  }
-
-  void KeepAs(const char* variable, const std::string& name) const
-  {
-    const char* folder = std::getenv(variable);
-    if (folder)
-      Screenshot(server.Display(), std::string(folder) + "/" + name + ".png");
-  }
-
-  const XServer& server;
-  GameProcess& game;
-  ScreenImage last;
-  Clock::time_point lastPress;
-};
 
 class GameScreensTest : public ::testing::TestWithParam<const char*>
 {
@@ -199,17 +97,16 @@ protected:
   void Start()
   {
     game = std::make_unique<GameProcess>(server, folder, GetParam());
-    ASSERT_TRUE(game->WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs))
-        << game->Stdout() << game->Stderr();
-    ASSERT_TRUE(game->WaitForOutput(SelectionTerrainText(), startTimeoutMs)) << game->Stdout();
-    screen = std::make_unique<Screen>(server, *game);
+    ASSERT_TRUE(game->WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game->Stdout() << game->Stderr();
+    ASSERT_TRUE(game->WaitForOutput(SelectionTerrainText(), deadline)) << game->Stdout();
+    screen = std::make_unique<GameScreen>(server, *game, deadline);
   }
 
   // Presses key until the map file loads, and returns where the console stood before.
   size_t LoadMapWith(const std::string& key, const std::string& mapFile)
   {
     const size_t from = game->Stdout().size();
-    EXPECT_TRUE(PressKeyUntilOutput(*game, server, key, "Loading Map Resources/Maps/" + mapFile + "\n", from))
+    EXPECT_TRUE(PressKeyUntilOutput(*game, server, key, "Loading Map Resources/Maps/" + mapFile + "\n", deadline, from))
         << game->Stdout();
     return from;
   }
@@ -223,7 +120,7 @@ protected:
     ASSERT_TRUE(screen->PressUntil("F3", noticeShows)) << "no \"FPS: OFF\" notice top left";
     screen->Keep(step + "-notice");
     EXPECT_FALSE(Shows(screen->Last(), fpsLabel)) << "F3 hides the frames per second";
-    ASSERT_TRUE(screen->WaitFor(noticeGone, noticeLongestMs)) << "the notice stays";
+    ASSERT_TRUE(screen->WaitFor(noticeGone)) << "the notice stays";
     EXPECT_GE(MsSince(screen->LastPress()), noticeMs) << "the notice went early";
     screen->Keep(step + "-notice-gone");
     EXPECT_FALSE(Shows(screen->Last(), fpsLabel));
@@ -231,8 +128,9 @@ protected:
 
   XServer server{800, 600};
   RunFolder folder;
+  const Deadline deadline;
   std::unique_ptr<GameProcess> game;
-  std::unique_ptr<Screen> screen;
+  std::unique_ptr<GameScreen> screen;
 };
 
 TEST_P(GameScreensTest, TitleHelpNoticeCountdownAndWinFromTheSelectionMapToTheQuit)
@@ -243,7 +141,7 @@ TEST_P(GameScreensTest, TitleHelpNoticeCountdownAndWinFromTheSelectionMapToTheQu
   ASSERT_NO_FATAL_FAILURE(Start());
 
   const auto titleShows = [](const ScreenImage& shot) { return Shows(shot, title); };
-  ASSERT_TRUE(screen->WaitFor(titleShows, answerTimeoutMs)) << "no title";
+  ASSERT_TRUE(screen->WaitFor(titleShows)) << "no title";
   EXPECT_TRUE(Shows(screen->Last(), fpsLabel));
   EXPECT_TRUE(ReadCountdown(screen->Last()).has_value());
   screen->Keep("selection");
@@ -255,9 +153,9 @@ TEST_P(GameScreensTest, TitleHelpNoticeCountdownAndWinFromTheSelectionMapToTheQu
   ASSERT_TRUE(screen->PressUntil("F1", [](const ScreenImage& shot) { return ShowsHelpPage(shot, true, false); }));
 
   LoadMapWith("5", "level1.map");
-  ASSERT_TRUE(screen->WaitFor([](const ScreenImage& shot) { return !Shows(shot, title); }, answerTimeoutMs));
+  ASSERT_TRUE(screen->WaitFor([](const ScreenImage& shot) { return !Shows(shot, title); }));
   ASSERT_TRUE(
-      screen->WaitFor([](const ScreenImage& shot) { return ReadCountdown(shot).has_value(); }, answerTimeoutMs));
+      screen->WaitFor([](const ScreenImage& shot) { return ReadCountdown(shot).has_value(); }));
   const int firstReading = *ReadCountdown(screen->Last());
   screen->Keep("level1");
   screen->KeepForReadme("level-1", GetParam());
@@ -266,8 +164,7 @@ TEST_P(GameScreensTest, TitleHelpNoticeCountdownAndWinFromTheSelectionMapToTheQu
       {
         const std::optional<int> reading = ReadCountdown(shot);
         return reading && *reading != firstReading;
-      },
-      answerTimeoutMs));
+      }));
   const int secondReading = *ReadCountdown(screen->Last());
   EXPECT_LE(firstReading, 60);
   EXPECT_LT(secondReading, firstReading);
@@ -279,19 +176,18 @@ TEST_P(GameScreensTest, TitleHelpNoticeCountdownAndWinFromTheSelectionMapToTheQu
   ASSERT_NO_FATAL_FAILURE(ExpectNoticeComesAndGoes("level1"));
 
   LoadMapWith("Escape", "select.map");
-  ASSERT_TRUE(screen->WaitFor(titleShows, answerTimeoutMs)) << "no title back on the selection map";
+  ASSERT_TRUE(screen->WaitFor(titleShows)) << "no title back on the selection map";
   LoadMapWith("6", "level2.map");
-  ASSERT_TRUE(screen->WaitFor([](const ScreenImage& shot) { return Shows(shot, wonText); }, answerTimeoutMs))
+  ASSERT_TRUE(screen->WaitFor([](const ScreenImage& shot) { return Shows(shot, wonText); }))
       << "a level without enemies is won at once";
   EXPECT_FALSE(Shows(screen->Last(), title));
   screen->Keep("won");
 
   // The key's own pass already draws the title over the old outcome; the load in the next clears it.
   LoadMapWith("Escape", "select.map");
-  ASSERT_TRUE(screen->WaitFor([](const ScreenImage& shot) { return Shows(shot, title) && !Shows(shot, wonText); },
-                              answerTimeoutMs))
+  ASSERT_TRUE(screen->WaitFor([](const ScreenImage& shot) { return Shows(shot, title) && !Shows(shot, wonText); }))
       << "the new map is played again";
-  ASSERT_TRUE(QuitFromTheSelectionMap(*game, server)) << game->Stdout() << game->Stderr();
+  ASSERT_TRUE(QuitFromTheSelectionMap(*game, server, deadline)) << game->Stdout() << game->Stderr();
 }
 
 // A minute of standing still: every variant draws the loss, but the countdown that ends in it is the
@@ -304,11 +200,11 @@ class GameCountdownTest : public GameScreensTest
 TEST_P(GameCountdownTest, StandingStillUntilTheCountdownEndsLosesTheGame)
 {
   ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_TRUE(screen->WaitFor([](const ScreenImage& shot) { return Shows(shot, title); }, answerTimeoutMs));
+  ASSERT_TRUE(screen->WaitFor([](const ScreenImage& shot) { return Shows(shot, title); }));
   EXPECT_FALSE(Shows(screen->Last(), lostText));
   const ScreenImage playing = screen->Last();
   const auto lost = [](const ScreenImage& shot) { return Shows(shot, lostText); };
-  ASSERT_TRUE(screen->WaitFor(lost, lossTimeoutMs)) << "no loss when the countdown ran out";
+  ASSERT_TRUE(screen->WaitFor(lost)) << "no loss when the countdown ran out";
   screen->Keep("lost");
   const std::optional<int> reading = ReadCountdown(screen->Last());
   ASSERT_TRUE(reading.has_value());
@@ -316,12 +212,12 @@ TEST_P(GameCountdownTest, StandingStillUntilTheCountdownEndsLosesTheGame)
   EXPECT_TRUE(Shows(screen->Last(), title)) << "the title stays over the loss";
   // The player stands still on an empty field: around the text's box, between the title's line and
   // the display's bottom lines, the loss changes nothing else.
-  const Box changed = ChangedBounds(playing, screen->Last(), 440, 567);
+  const ScreenBox changed = ChangedBounds(playing, screen->Last(), 440, 567);
   EXPECT_GE(changed.left, 300);
   EXPECT_LE(changed.right, 492);
   EXPECT_GE(changed.top, 518);
   EXPECT_LE(changed.bottom, 549);
-  ASSERT_TRUE(QuitFromTheSelectionMap(*game, server)) << game->Stdout() << game->Stderr();
+  ASSERT_TRUE(QuitFromTheSelectionMap(*game, server, deadline)) << game->Stdout() << game->Stderr();
 }
 
 std::string VariantName(const ::testing::TestParamInfo<const char*>& info)

@@ -22,10 +22,6 @@
 
 namespace
 {
-const int startTimeoutMs = 60000;
-// The launcher gives the game 20 s to end in order before it kills it.
-const int stopTimeoutMs = 60000;
-const int shotTimeoutMs = 60000;
 const int screenWidth = 800;
 const int screenHeight = 600;
 
@@ -118,31 +114,13 @@ std::vector<std::string> FilesStartingWith(const std::string& folder, const std:
   return names;
 }
 
-// The highest number among the shots written and being written.
-int LastShotNumber(const std::string& folder)
+// The launcher's screenshots in the order it took them, those it has finished writing.
+std::vector<std::string> FinishedShots(const std::string& folder)
 {
-  int last = 0;
-  for (const std::string prefix : {"shot-", ".shot-"})
-    for (const std::string& name : FilesStartingWith(folder, prefix))
-      last = std::max(last, std::atoi(name.c_str() + prefix.size()));
-  return last;
-}
-
-// A screenshot whose capture began after now, or empty when none comes in time. The shot after the
-// last one seen may already be capturing without its file yet, so the one after that is taken.
-std::string WaitForAShotBegunAfterNow(const std::string& folder)
-{
-  char name[32];
-  std::snprintf(name, sizeof(name), "shot-%05d.png", LastShotNumber(folder) + 2);
-  const std::string path = folder + "/" + name;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(shotTimeoutMs);
-  while (access(path.c_str(), F_OK) != 0)
-  {
-    if (std::chrono::steady_clock::now() >= end)
-      return "";
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return path;
+  std::vector<std::string> paths;
+  for (const std::string& name : FilesStartingWith(folder, "shot-"))
+    paths.push_back(folder + "/" + name);
+  return paths;
 }
 
 struct PictureFacts
@@ -171,6 +149,29 @@ PictureFacts LookAt(const std::string& pngPath)
   facts.litShare = static_cast<double>(lit) / (screenWidth * screenHeight);
   facts.colours = colours.size();
   return facts;
+}
+
+// The game's drawn picture fills the screen: most of it lit, in many colours.
+bool ShowsTheGame(const PictureFacts& picture)
+{
+  return picture.litShare > 0.5 && picture.colours > 100;
+}
+
+// The launcher's first screenshot that shows the drawn game, or empty when none came before the
+// deadline; the shots before it may show the screen before the game's first frame.
+std::string WaitForAShotOfTheGame(const std::string& folder, const Deadline& deadline)
+{
+  size_t seen = 0;
+  for (;;)
+  {
+    const std::vector<std::string> shots = FinishedShots(folder);
+    for (; seen < shots.size(); ++seen)
+      if (ShowsTheGame(LookAt(shots[seen])))
+        return shots[seen];
+    if (deadline.Passed())
+      return "";
+    PollPause();
+  }
 }
 
 // The launcher's run step with a build folder of the test's own: the scratch folder, whose run
@@ -225,14 +226,15 @@ protected:
   }
 
   RunFolder folder;
+  const Deadline deadline;
   std::unique_ptr<GameProcess> launcher;
 };
 
 TEST_F(PlayLauncherTest, WithoutSoundOrScreenTheGameRunsOnAVirtualScreenAndAnInterruptLeavesNothingRunning)
 {
   GameProcess& game = Launch({});
-  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
-  ASSERT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput(SelectionTerrainText(), deadline)) << game.Stdout() << game.Stderr();
 
   const std::vector<std::string> lines = SplitLines(game.Stdout());
   const std::vector<std::string> launcherLines = {noSoundLine, noDisplayLine,
@@ -245,19 +247,17 @@ TEST_F(PlayLauncherTest, WithoutSoundOrScreenTheGameRunsOnAVirtualScreenAndAnInt
   const std::vector<std::string> after = LinesAfterTheRenderTask();
   EXPECT_NE(std::search(lines.begin(), lines.end(), after.begin(), after.end()), lines.end()) << game.Stdout();
 
-  // A shot taken once the first frame has been drawn shows the game's picture.
-  const std::string shot = WaitForAShotBegunAfterNow(ShotsFolder());
-  ASSERT_FALSE(shot.empty()) << "no screenshot in " << ShotsFolder();
-  const PictureFacts picture = LookAt(shot);
-  EXPECT_GT(picture.litShare, 0.5) << shot;
-  EXPECT_GT(picture.colours, 100u) << shot;
+  // The screenshots show the game's picture once its first frames are drawn.
+  const std::string shot = WaitForAShotOfTheGame(ShotsFolder(), deadline);
+  ASSERT_FALSE(shot.empty()) << "no screenshot of the game in " << ShotsFolder() << ": "
+                             << FilesStartingWith(ShotsFolder(), "shot-").size() << " shots";
 
   const std::vector<ProcessEntry> running = RunningDescendants(game.Pid());
   for (const char* name : {"Xvfb", "vornWin-strict", "bash"})
     EXPECT_TRUE(HasProcessNamed(running, name)) << name << " in " << Names(running);
 
   game.Signal(SIGINT);
-  ASSERT_TRUE(game.WaitForExit(stopTimeoutMs)) << Names(RunningDescendants(game.Pid()));
+  ASSERT_TRUE(game.WaitForExit(deadline)) << Names(RunningDescendants(game.Pid()));
   EXPECT_EQ(game.ExitCode(), 130);
   ExpectTheGameEndedInOrder(game);
   EXPECT_EQ(Names(RunningDescendants(getpid())), "");
@@ -267,7 +267,7 @@ TEST_F(PlayLauncherTest, WithoutSoundOrScreenTheGameRunsOnAVirtualScreenAndAnInt
 TEST_F(PlayLauncherTest, AnAudioDriverTheUserSetThatCannotOpenStillEndsTheGameWithExitCodeOne)
 {
   GameProcess& game = Launch({{"SDL_AUDIODRIVER", "alsa"}});
-  ASSERT_TRUE(game.WaitForExit(startTimeoutMs)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(game.WaitForExit(deadline)) << game.Stdout() << game.Stderr();
   EXPECT_EQ(game.ExitCode(), 1) << game.Stdout() << game.Stderr();
   const std::vector<std::string> lines = SplitLines(game.Stdout());
   ASSERT_GE(lines.size(), 3u) << game.Stdout();
@@ -282,10 +282,10 @@ TEST_F(PlayLauncherTest, AnAudioDriverTheUserSetThatCannotOpenStillEndsTheGameWi
 TEST_F(PlayLauncherTest, ASoundServerTheMachineNamesKeepsTheDummyDriverOut)
 {
   GameProcess& game = Launch({{"PULSE_SERVER", "unix:/nonexistent/pulse/native"}});
-  ASSERT_TRUE(game.WaitForOutput("hello world", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput("hello world", deadline)) << game.Stdout() << game.Stderr();
   EXPECT_EQ(game.Stdout().find("No sound device"), std::string::npos) << game.Stdout();
   game.Signal(SIGINT);
-  ASSERT_TRUE(game.WaitForExit(stopTimeoutMs));
+  ASSERT_TRUE(game.WaitForExit(deadline));
   EXPECT_EQ(Names(RunningDescendants(getpid())), "");
 }
 
@@ -299,7 +299,8 @@ struct ModeSizeCase
 };
 
 // SDL cannot open a mode larger than the screen ("No video mode large enough"). The launcher is
-// ended by SIGINT or SIGTERM, and the game in order either way.
+// ended by SIGINT, SIGTERM or a hang-up, with the exit code its trap gives each, and the game in
+// order every time, with nothing left running.
 TEST_F(PlayLauncherTest, TheVirtualScreenTakesTheModeSizeFromTheSettingsFileThenTheSettingLines)
 {
   const ModeSizeCase cases[] = {
@@ -309,20 +310,22 @@ TEST_F(PlayLauncherTest, TheVirtualScreenTakesTheModeSizeFromTheSettingsFileThen
        {"screenY=768"},
        SIGTERM,
        143},
+      {"settings file alone, a hang-up", "screenX=1024\nscreenY=768\n", {}, SIGHUP, 129},
   };
   for (const ModeSizeCase& c : cases)
   {
     SCOPED_TRACE(c.name);
     folder.WriteFile("settings.esf", c.settingsFile);
     GameProcess& game = Launch({}, c.settingLines);
-    ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+    ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stdout() << game.Stderr();
     const std::vector<std::string> lines = SplitLines(game.Stdout());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "No DISPLAY: the game runs on a virtual X server (Xvfb, 1024x768x24).");
     game.Signal(c.signal);
-    ASSERT_TRUE(game.WaitForExit(stopTimeoutMs));
+    ASSERT_TRUE(game.WaitForExit(deadline));
     EXPECT_EQ(game.ExitCode(), c.exitCode);
     ExpectTheGameEndedInOrder(game);
+    EXPECT_EQ(Names(RunningDescendants(getpid())), "");
   }
 }
 
@@ -331,10 +334,10 @@ TEST_F(PlayLauncherTest, WithADisplayTheGameRunsOnItAsTheLauncherItself)
   XServer server(screenWidth, screenHeight);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   GameProcess& game = Launch({{"DISPLAY", server.Display()}, {"SDL_AUDIODRIVER", "dummy"}});
-  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stdout() << game.Stderr();
   EXPECT_EQ(ReadWholeFile("/proc/" + std::to_string(game.Pid()) + "/comm"), "vornWin-strict\n");
   EXPECT_EQ(SplitLines(game.Stdout()).front(), "hello world");
   EXPECT_NE(access(ShotsFolder().c_str(), F_OK), 0) << "a screenshots folder with a display of its own";
-  EXPECT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stdout() << game.Stderr();
+  EXPECT_TRUE(QuitFromTheSelectionMap(game, server, deadline)) << game.Stdout() << game.Stderr();
 }
 } // namespace

@@ -10,7 +10,6 @@
 // extension missing, and no window at all.
 namespace
 {
-const int startTimeoutMs = 60000;
 const char* const extensionLine = "I require ARB_depth_texture and ARB_shadow extensionsn";
 
 class RenderVariantsTest : public ::testing::TestWithParam<const char*>
@@ -30,14 +29,15 @@ TEST_P(RenderVariantsTest, MissingShadowExtensionIsReportedOnceAndOnlyStrictGoes
   XServer server(800, 600);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   RunFolder folder;
+  const Deadline deadline;
   GameProcess game(server, folder, GetParam(), {}, {{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_shadow"}});
-  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stdout() << game.Stderr();
   if (!IsStrict())
   {
-    EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs)) << game.Stdout();
+    EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), deadline)) << game.Stdout();
   }
-  // Frames go on being swapped for a while, with or without the renderer.
-  EXPECT_FALSE(game.WaitForExit(1000)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
+  // The loop goes on, with or without the renderer.
+  EXPECT_TRUE(game.KeepsRunning(deadline)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
   KeepScreenshotIfAsked(server.Display());
   std::vector<std::string> expected = {"Add Render Task...", extensionLine};
   // The strict renderer stops before it reads any texture.
@@ -54,7 +54,7 @@ TEST_P(RenderVariantsTest, MissingShadowExtensionIsReportedOnceAndOnlyStrictGoes
     expected.insert(expected.end(), terrain.begin(), terrain.end());
   }
   EXPECT_EQ(LinesFrom(SplitLines(game.Stdout()), "Add Render Task..."), expected);
-  EXPECT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stderr();
+  EXPECT_TRUE(QuitFromTheSelectionMap(game, server, deadline)) << game.Stderr();
 }
 
 TEST_P(RenderVariantsTest, WithoutAWindowTheRendererSaysSoAndTheGameRunsOn)
@@ -62,10 +62,11 @@ TEST_P(RenderVariantsTest, WithoutAWindowTheRendererSaysSoAndTheGameRunsOn)
   XServer server(800, 600);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   RunFolder folder;
+  const Deadline deadline;
   // A mode larger than the screen: the video task opens no window.
   GameProcess game(server, folder, GetParam(), {"screenX=1024", "screenY=768"});
-  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
-  EXPECT_FALSE(game.WaitForExit(1000)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stdout() << game.Stderr();
+  EXPECT_TRUE(game.KeepsRunning(deadline)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
   EXPECT_NE(folder.ReadFile("clntlog.txt").find("No video mode large enough"), std::string::npos);
   // Without GL nothing is read for it, in any variant. Without a window no key reaches the game.
   std::vector<std::string> expected = {"Add Render Task...", extensionLine};
@@ -74,5 +75,6 @@ TEST_P(RenderVariantsTest, WithoutAWindowTheRendererSaysSoAndTheGameRunsOn)
   EXPECT_EQ(LinesFrom(SplitLines(game.Stdout()), "Add Render Task..."), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderVariantsTest, ::testing::Values("strict", "tolerant", "shadowless"));
+INSTANTIATE_TEST_SUITE_P(EveryVariant, RenderVariantsTest, ::testing::Values("strict", "tolerant", "shadowless"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 } // namespace

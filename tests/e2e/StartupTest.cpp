@@ -1,11 +1,12 @@
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "support/Harness.h"
 #include "support/ScreenImage.h"
@@ -14,25 +15,9 @@
 
 namespace
 {
-const int startTimeoutMs = 60000;
-
 class StartupTest : public ::testing::TestWithParam<const char*>
 {
 };
-
-// True once the screen shows anything but black: the first pass has ended with its swap.
-bool WaitForAFrame(const XServer& server, int timeoutMs)
-{
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  do
-  {
-    const ScreenImage shot = CaptureScreen(server.Display(), 800, 600);
-    if (std::find_if(shot.rgb.begin(), shot.rgb.end(), [](unsigned char c) { return c != 0; }) != shot.rgb.end())
-      return true;
-    PollPause();
-  } while (std::chrono::steady_clock::now() < end);
-  return false;
-}
 
 // The frame count in the header of one of the run folder's models.
 int ModelFrameCount(const RunFolder& folder, const std::string& name)
@@ -77,7 +62,7 @@ std::vector<std::string> StartLines(const RunFolder& folder)
 // The end that Escape on the selection map starts, after the first linesBefore lines of output: the
 // tasks and the objects released at shut-down die, each that lives on gets its line in the
 // application log, and the program says goodbye.
-void ExpectTheOrderlyEnd(const GameProcess& game, const RunFolder& folder, size_t linesBefore)
+void ExpectTheOrderlyEnd(GameProcess& game, const RunFolder& folder, size_t linesBefore)
 {
   ASSERT_TRUE(game.HasExited());
   EXPECT_EQ(game.ExitCode(), 0);
@@ -106,9 +91,9 @@ void ExpectTheOrderlyEnd(const GameProcess& game, const RunFolder& folder, size_
 }
 
 void ExpectQuitFromTheSelectionMap(GameProcess& game, const XServer& server, const RunFolder& folder,
-                                   size_t linesBefore)
+                                   size_t linesBefore, const Deadline& deadline)
 {
-  ASSERT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(QuitFromTheSelectionMap(game, server, deadline)) << game.Stdout() << game.Stderr();
   ExpectTheOrderlyEnd(game, folder, linesBefore);
 }
 
@@ -117,20 +102,24 @@ TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndQuitsOnEscape)
   XServer server(800, 600);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   RunFolder folder;
+  const Deadline deadline;
   for (const char* log : {"applog.txt", "clntlog.txt", "srvrlog.txt"})
     folder.WriteFile(log, "left over from an earlier run\n");
 
-  GameProcess game(server, folder, GetParam());
-  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  // Mesa would keep its shader cache here: every run of the suite draws as on a fresh machine.
+  const std::string cache = folder.ScratchPath() + "/cache";
+  GameProcess game(server, folder, GetParam(), {}, {{"XDG_CACHE_HOME", cache}});
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stdout() << game.Stderr();
   // The first frame builds the terrain, however long a loaded machine takes for it.
-  EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs)) << game.Stdout();
-  EXPECT_TRUE(WaitForAFrame(server, startTimeoutMs)) << "the first frame never showed";
-  EXPECT_FALSE(game.WaitForExit(0)) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
+  EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), deadline)) << game.Stdout();
+  EXPECT_TRUE(WaitForAFrame(server.Display(), deadline)) << "the first frame never showed";
+  EXPECT_FALSE(game.HasExited()) << "exit code " << game.ExitCode() << "\n" << game.Stderr();
   const std::vector<std::string> expected = StartLines(folder);
   EXPECT_EQ(SplitLines(game.Stdout()), expected);
   for (const char* log : {"applog.txt", "clntlog.txt", "srvrlog.txt"})
     EXPECT_EQ(folder.ReadFile(log), "") << log;
-  ExpectQuitFromTheSelectionMap(game, server, folder, expected.size());
+  ExpectQuitFromTheSelectionMap(game, server, folder, expected.size(), deadline);
+  EXPECT_NE(access(cache.c_str(), F_OK), 0) << "the game kept a shader cache for the next run";
 }
 
 TEST_P(StartupTest, FiveLoadsLevelOneEscapeReturnsToTheSelectionMapAndEscapeThereQuits)
@@ -138,18 +127,20 @@ TEST_P(StartupTest, FiveLoadsLevelOneEscapeReturnsToTheSelectionMapAndEscapeTher
   XServer server(800, 600);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   RunFolder folder;
+  const Deadline deadline;
   GameProcess game(server, folder, GetParam());
-  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
-  ASSERT_TRUE(PressKeyUntilOutput(game, server, "5", "Loading Map Resources/Maps/level1.map\n")) << game.Stdout();
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(PressKeyUntilOutput(game, server, "5", "Loading Map Resources/Maps/level1.map\n", deadline)) << game.Stdout();
   const size_t levelOne = game.Stdout().find("Loading Map Resources/Maps/level1.map\n");
   EXPECT_NE(game.Stdout().rfind("LEVEL CHANGE\n", levelOne), std::string::npos);
-  ASSERT_TRUE(PressKeyUntilOutput(game, server, "Escape", "Loading Map Resources/Maps/select.map\n", levelOne))
+  ASSERT_TRUE(PressKeyUntilOutput(game, server, "Escape", "Loading Map Resources/Maps/select.map\n", deadline,
+                                  levelOne))
       << game.Stdout();
   EXPECT_NE(game.Stdout().find("LEVEL CHANGE\n", levelOne), std::string::npos);
-  EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs, levelOne)) << game.Stdout();
+  EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), deadline, levelOne)) << game.Stdout();
   const std::string output = game.Stdout();
   ASSERT_FALSE(game.HasExited()) << output;
-  ExpectQuitFromTheSelectionMap(game, server, folder, SplitLines(output).size());
+  ExpectQuitFromTheSelectionMap(game, server, folder, SplitLines(output).size(), deadline);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVariant, StartupTest, ::testing::Values("strict", "tolerant", "shadowless"),
@@ -175,15 +166,16 @@ TEST(StartupQuitTest, SigtermEndsAGameWhoseVideoModeWasRefusedAsEscapeWould)
   {
     SCOPED_TRACE(c.name);
     RunFolder folder;
+  const Deadline deadline;
     GameProcess game(server, folder, "strict", {c.settingLine});
     // Without a window the renderer finds none of the extensions it needs and stays out: nothing is
     // printed once the loop runs.
-    ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN\n", startTimeoutMs))
+    ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN\n", deadline))
         << game.Stdout() << game.Stderr();
     EXPECT_EQ(folder.ReadFile("clntlog.txt").rfind(c.logged, 0), 0u) << folder.ReadFile("clntlog.txt");
     const size_t linesBefore = SplitLines(game.Stdout()).size();
     game.Signal(SIGTERM);
-    ASSERT_TRUE(game.WaitForExit(startTimeoutMs)) << game.Stdout();
+    ASSERT_TRUE(game.WaitForExit(deadline)) << game.Stdout();
     ExpectTheOrderlyEnd(game, folder, linesBefore);
   }
 }
@@ -193,11 +185,12 @@ TEST(StartupQuitTest, EscapeQuitsASelectionMapWithoutASpawningPoint)
   XServer server(800, 600);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   RunFolder folder;
+  const Deadline deadline;
   folder.WriteMap("select.map", MapText().Set(3, 3, 'w').Text());
   GameProcess game(server, folder, "strict");
-  ASSERT_TRUE(game.WaitForOutput(SelectionTerrainText(), startTimeoutMs)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput(SelectionTerrainText(), deadline)) << game.Stdout() << game.Stderr();
   EXPECT_EQ(game.Stdout().find("Player spawning Point added"), std::string::npos) << game.Stdout();
-  ExpectQuitFromTheSelectionMap(game, server, folder, SplitLines(game.Stdout()).size());
+  ExpectQuitFromTheSelectionMap(game, server, folder, SplitLines(game.Stdout()).size(), deadline);
 }
 
 TEST(StartupAudioTest, AudioDeviceThatCannotOpenEndsTheProgramWithExitCode1)
@@ -205,8 +198,9 @@ TEST(StartupAudioTest, AudioDeviceThatCannotOpenEndsTheProgramWithExitCode1)
   XServer server(800, 600);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   RunFolder folder;
+  const Deadline deadline;
   GameProcess game(server, folder, "strict", {}, {{"SDL_AUDIODRIVER", "no-such-driver"}});
-  ASSERT_TRUE(game.WaitForExit(startTimeoutMs));
+  ASSERT_TRUE(game.WaitForExit(deadline));
   EXPECT_EQ(game.ExitCode(), 1);
   EXPECT_EQ(game.Stdout(), "hello world\nVORN started: Creating Log Files\nstarting Settings Manager and Kernel... ");
 }
@@ -216,9 +210,10 @@ TEST(StartupMapTest, MissingSelectionMapEndsTheProgramWithExitCode1AfterItsLine)
   XServer server(800, 600);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   RunFolder folder;
+  const Deadline deadline;
   ASSERT_EQ(std::remove(folder.FilePath("Resources/Maps/select.map").c_str()), 0);
   GameProcess game(server, folder, "strict");
-  ASSERT_TRUE(game.WaitForExit(startTimeoutMs)) << game.Stdout();
+  ASSERT_TRUE(game.WaitForExit(deadline)) << game.Stdout();
   EXPECT_EQ(game.ExitCode(), 1);
   // Static smart pointers still let go of their objects as the process ends.
   const std::string output = game.Stdout();
@@ -232,9 +227,10 @@ TEST(StartupMapTest, SelectionMapWithCrLfLineEndsLoadsAsWithLf)
   XServer server(800, 600);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   RunFolder folder;
+  const Deadline deadline;
   folder.WriteMap("select.map", MapText().Set(3, 3, 'w').Set(10, 4, 't').Set(16, 16, 's').Text("\r\n"));
   GameProcess game(server, folder, "tolerant");
-  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stdout() << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stdout() << game.Stderr();
   const std::string output = game.Stdout();
   EXPECT_NE(output.find("Loading Map Resources/Maps/select.map\nMD2 Loaded 1\nWall added\nTower added 10 4\n"),
             std::string::npos)

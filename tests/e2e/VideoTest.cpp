@@ -1,4 +1,3 @@
-#include <chrono>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -9,8 +8,6 @@
 
 namespace
 {
-const int startTimeoutMs = 60000;
-
 // True when the X server has a window of exactly width x height (SDL centres a smaller mode inside
 // a screen-sized black window, so the GL window is looked for among all of them).
 bool HasWindowOfSize(const std::string& display, int width, int height)
@@ -49,26 +46,22 @@ TEST(VideoTest, OpensAFullScreenWindowOfTheDefaultMode)
   XServer server(800, 600);
   ASSERT_FALSE(server.Display().empty());
   RunFolder folder;
+  const Deadline deadline;
   GameProcess game(server, folder, "strict");
-  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stderr();
   EXPECT_TRUE(HasWindowOfSize(server.Display(), 800, 600));
   EXPECT_TRUE(HasFullScreenWindow(server.Display(), 800, 600))
       << RunOnDisplay(server.Display(), "xwininfo -root -tree");
   const std::string shot = folder.ScratchPath() + "/window.png";
   // The window fills the screen, and the game draws into it: a frame holds more than one colour.
   // On a loaded machine the first frame can come a while after the window.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(startTimeoutMs);
-  std::string colours;
-  do
-  {
-    ASSERT_TRUE(Screenshot(server.Display(), shot));
-    colours = RunOnDisplay("", "identify -format '%k' '" + shot + "'");
-  } while (colours == "1" && std::chrono::steady_clock::now() < deadline);
+  ASSERT_TRUE(WaitForAFrame(server.Display(), deadline)) << "the first frame never showed";
+  ASSERT_TRUE(Screenshot(server.Display(), shot));
   EXPECT_EQ(RunOnDisplay("", "identify -format '%wx%h' '" + shot + "'"), "800x600");
-  EXPECT_NE(colours, "1");
-  EXPECT_FALSE(game.WaitForExit(0));
+  EXPECT_NE(RunOnDisplay("", "identify -format '%k' '" + shot + "'"), "1");
+  EXPECT_FALSE(game.HasExited());
   EXPECT_EQ(folder.ReadFile("clntlog.txt"), "");
-  EXPECT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stderr();
+  EXPECT_TRUE(QuitFromTheSelectionMap(game, server, deadline)) << game.Stderr();
 }
 
 // The file sets the height, which the command line leaves alone, and a width that it overrides.
@@ -77,13 +70,14 @@ TEST(VideoTest, SettingsFileAppliesAndTheCommandLineOverridesIt)
   XServer server(1280, 1024);
   ASSERT_FALSE(server.Display().empty());
   RunFolder folder;
+  const Deadline deadline;
   folder.WriteFile("settings.esf", "screenX=1024\nscreenY=480\n");
   GameProcess game(server, folder, "strict", {"screenX=640"});
-  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stderr();
   EXPECT_TRUE(HasWindowOfSize(server.Display(), 640, 480)) << RunOnDisplay(server.Display(), "xwininfo -root -tree");
   EXPECT_FALSE(HasWindowOfSize(server.Display(), 1024, 480));
-  EXPECT_FALSE(game.WaitForExit(0));
-  EXPECT_TRUE(QuitFromTheSelectionMap(game, server)) << game.Stderr();
+  EXPECT_FALSE(game.HasExited());
+  EXPECT_TRUE(QuitFromTheSelectionMap(game, server, deadline)) << game.Stderr();
 }
 
 TEST(VideoTest, VideoThatCannotStartIsLoggedAndTheOtherTasksGoOn)
@@ -91,14 +85,15 @@ TEST(VideoTest, VideoThatCannotStartIsLoggedAndTheOtherTasksGoOn)
   XServer server(800, 600);
   ASSERT_FALSE(server.Display().empty());
   RunFolder folder;
+  const Deadline deadline;
   GameProcess game(server, folder, "strict", {}, {{"SDL_VIDEODRIVER", "no-such-driver"}});
-  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stderr();
   const std::string clientLog = folder.ReadFile("clntlog.txt");
   const std::string failed = "Unable to start the Video subsystem: ";
   EXPECT_EQ(clientLog.compare(0, failed.size(), failed), 0) << clientLog;
   EXPECT_GT(clientLog.size(), failed.size() + 1) << clientLog;
   EXPECT_FALSE(HasWindowOfSize(server.Display(), 800, 600));
-  EXPECT_FALSE(game.WaitForExit(1000)) << "the timer and input tasks should keep the loop running";
+  EXPECT_TRUE(game.KeepsRunning(deadline)) << "the timer and input tasks should keep the loop running";
 }
 
 TEST(VideoTest, ModeLargerThanTheScreenIsLoggedAndTheOtherTasksGoOn)
@@ -106,8 +101,9 @@ TEST(VideoTest, ModeLargerThanTheScreenIsLoggedAndTheOtherTasksGoOn)
   XServer server(800, 600);
   ASSERT_FALSE(server.Display().empty());
   RunFolder folder;
+  const Deadline deadline;
   GameProcess game(server, folder, "strict", {"screenX=1024"});
-  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", startTimeoutMs)) << game.Stderr();
+  ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stderr();
   // SDL's own wording may change with its version; that some text of it follows is what counts.
   const std::string clientLog = folder.ReadFile("clntlog.txt");
   const std::string asked = "Unable to set the video mode 1024 x 600 x 16: ";
@@ -115,6 +111,6 @@ TEST(VideoTest, ModeLargerThanTheScreenIsLoggedAndTheOtherTasksGoOn)
   EXPECT_GT(clientLog.size(), asked.size() + 1) << clientLog;
   EXPECT_NE(clientLog.find("No video mode large enough"), std::string::npos) << clientLog;
   EXPECT_FALSE(HasWindowOfSize(server.Display(), 1024, 600));
-  EXPECT_FALSE(game.WaitForExit(1000)) << "the timer and input tasks should keep the loop running";
+  EXPECT_TRUE(game.KeepsRunning(deadline)) << "the timer and input tasks should keep the loop running";
 }
 } // namespace

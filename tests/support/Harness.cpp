@@ -1,5 +1,6 @@
 #include "support/Harness.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -47,6 +48,12 @@ std::string TakePreload()
 }
 
 const std::string gamePreload = TakePreload();
+
+// Mesa keeps the programs it compiles for the GL state in the user's home and takes them from there
+// on the next start, so a machine that ran the suite before draws its first frames far sooner than
+// a fresh one. Off for this process and all it starts, every game and GL test starts as on a fresh
+// machine, whatever earlier runs left.
+const bool bShaderCacheOff = setenv("MESA_SHADER_CACHE_DISABLE", "true", 1) == 0;
 } // namespace
 
 const std::string& GamePreload()
@@ -59,24 +66,21 @@ void PollPause()
   SleepMs(pollMs);
 }
 
+Deadline::Deadline(int ms) : end(Clock::now() + std::chrono::milliseconds(ms)) {}
+
+bool Deadline::Passed() const
+{
+  return Clock::now() >= end;
+}
+
+int Deadline::LeftMs() const
+{
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
 namespace
 {
-// A time limit that holds however slowly the loop waiting for it runs.
-class Deadline
-{
-public:
-  explicit Deadline(int ms) : end(Clock::now() + std::chrono::milliseconds(ms)) {}
-  bool Passed() const { return Clock::now() >= end; }
-  int LeftMs() const
-  {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-  }
-
-private:
-  Clock::time_point end;
-};
-
 // In a child: die with the test, so that a test killed by its time limit leaves nothing behind.
 // The test may already have died between the fork and this call.
 void DieWithParent(pid_t parent, int signal)
@@ -275,7 +279,7 @@ GameProcess::~GameProcess()
   Kill();
 }
 
-bool GameProcess::Poll()
+bool GameProcess::HasExited()
 {
   if (bExited || pid <= 0)
     return bExited;
@@ -287,23 +291,61 @@ bool GameProcess::Poll()
   return true;
 }
 
-bool GameProcess::WaitForExit(int timeoutMs)
+bool GameProcess::Printed(const std::string& text, size_t from) const
 {
-  const Deadline deadline(timeoutMs);
-  while (!Poll() && !deadline.Passed())
-    SleepMs(pollMs);
-  return Poll();
+  return Stdout().find(text, from) != std::string::npos;
 }
 
-bool GameProcess::WaitForOutput(const std::string& text, int timeoutMs, size_t from)
+bool GameProcess::WaitForExit(const Deadline& deadline)
 {
-  const Deadline deadline(timeoutMs);
+  while (!HasExited() && !deadline.Passed())
+    SleepMs(pollMs);
+  return HasExited();
+}
+
+bool GameProcess::WaitForOutput(const std::string& text, const Deadline& deadline, size_t from)
+{
   for (;;)
   {
-    if (Stdout().find(text, from) != std::string::npos)
+    if (Printed(text, from))
       return true;
-    if (Poll())
-      return Stdout().find(text, from) != std::string::npos;
+    if (HasExited())
+      return Printed(text, from);
+    if (deadline.Passed())
+      return false;
+    SleepMs(pollMs);
+  }
+}
+
+long GameProcess::ProcessorTicks() const
+{
+  // The command name in parentheses may hold spaces; the times are the 12th and 13th fields after it.
+  const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos)
+    return -1;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int i = 0; i < 11 && fields >> field; ++i)
+  {
+  }
+  long user = -1;
+  long system = -1;
+  fields >> user >> system;
+  return fields ? user + system : -1;
+}
+
+bool GameProcess::KeepsRunning(const Deadline& deadline)
+{
+  const long halfSecond = sysconf(_SC_CLK_TCK) / 2;
+  const long start = ProcessorTicks();
+  for (;;)
+  {
+    if (HasExited() || start < 0)
+      return false;
+    const long now = ProcessorTicks();
+    if (now >= start + halfSecond)
+      return !HasExited();
     if (deadline.Passed())
       return false;
     SleepMs(pollMs);
@@ -312,7 +354,7 @@ bool GameProcess::WaitForOutput(const std::string& text, int timeoutMs, size_t f
 
 void GameProcess::Kill()
 {
-  if (pid > 0 && !Poll())
+  if (pid > 0 && !HasExited())
   {
     KillAndReap(pid);
     bExited = true;
@@ -321,7 +363,7 @@ void GameProcess::Kill()
 
 void GameProcess::Signal(int signal)
 {
-  if (pid > 0 && !Poll())
+  if (pid > 0 && !HasExited())
     kill(pid, signal);
 }
 
@@ -356,13 +398,6 @@ std::string RunOnDisplay(const std::string& display, const std::string& command)
     output.append(buffer, n);
   pclose(pipe);
   return output;
-}
-
-void HoldKey(const std::string& display, const std::string& key, int holdMs)
-{
-  RunOnDisplay(display, "xdotool keydown " + QuoteForShell(key));
-  SleepMs(holdMs);
-  RunOnDisplay(display, "xdotool keyup " + QuoteForShell(key));
 }
 
 bool Screenshot(const std::string& display, const std::string& path)
@@ -452,18 +487,18 @@ std::string SelectionTerrainText()
 
 namespace
 {
-// Holds the key down until answered() holds or the deadline passes.
-bool HoldKeyWhile(const std::string& display, const std::string& key, const std::function<bool()>& answered,
-                  const Deadline& deadline)
+// Sends the down command, waits for answered() or the deadline, sends the up command.
+bool HoldWhileWaiting(const std::string& display, const std::string& down, const std::string& up,
+                      const std::function<bool()>& answered, const Deadline& deadline)
 {
-  RunOnDisplay(display, "xdotool keydown " + QuoteForShell(key));
+  RunOnDisplay(display, "xdotool " + down);
   bool bAnswered = answered();
   while (!bAnswered && !deadline.Passed())
   {
     SleepMs(pollMs);
     bAnswered = answered();
   }
-  RunOnDisplay(display, "xdotool keyup " + QuoteForShell(key));
+  RunOnDisplay(display, "xdotool " + up);
   return bAnswered;
 }
 
@@ -486,31 +521,63 @@ bool WaitForTwoScreenChanges(const std::string& display, const Deadline& deadlin
   }
   return true;
 }
+
+bool HoldUntilRead(const std::string& display, const std::string& down, const std::string& up,
+                   const std::function<bool()>& answered, const Deadline& deadline)
+{
+  return HoldWhileWaiting(display, down, up, answered, deadline) && WaitForTwoScreenChanges(display, deadline);
+}
 } // namespace
 
-bool HoldKeyUntil(const std::string& display, const std::string& key, const std::function<bool()>& answered,
-                  int timeoutMs)
+bool HoldKeyWhileWaiting(const std::string& display, const std::string& key, const std::function<bool()>& answered,
+                         const Deadline& deadline)
 {
-  const Deadline deadline(timeoutMs);
-  return HoldKeyWhile(display, key, answered, deadline) && WaitForTwoScreenChanges(display, deadline);
+  return HoldWhileWaiting(display, "keydown " + QuoteForShell(key), "keyup " + QuoteForShell(key), answered,
+                          deadline);
+}
+
+bool HoldKeyUntil(const std::string& display, const std::string& key, const std::function<bool()>& answered,
+                  const Deadline& deadline)
+{
+  return HoldUntilRead(display, "keydown " + QuoteForShell(key), "keyup " + QuoteForShell(key), answered, deadline);
+}
+
+bool HoldButtonUntil(const std::string& display, int button, const std::function<bool()>& answered,
+                     const Deadline& deadline)
+{
+  const std::string number = std::to_string(button);
+  return HoldUntilRead(display, "mousedown " + number, "mouseup " + number, answered, deadline);
 }
 
 bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::string& key, const std::string& text,
-                         size_t from)
+                         const Deadline& deadline, size_t from)
 {
-  bool bFound = false;
-  HoldKeyUntil(server.Display(), key,
-               [&]
-               {
-                 bFound = game.WaitForOutput(text, 0, from);
-                 return bFound || game.HasExited();
-               });
-  return bFound;
+  HoldKeyUntil(
+      server.Display(), key, [&] { return game.Printed(text, from) || game.HasExited(); }, deadline);
+  return game.Printed(text, from);
 }
 
-bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server)
+bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server, const Deadline& deadline)
 {
-  HoldKeyWhile(
-      server.Display(), "Escape", [&] { return game.WaitForExit(0); }, Deadline(keyAnswerMs));
-  return game.WaitForExit(0) && game.ExitCode() == 0;
+  HoldKeyWhileWaiting(
+      server.Display(), "Escape", [&] { return game.HasExited(); }, deadline);
+  return game.HasExited() && game.ExitCode() == 0;
+}
+
+bool ShowsAFrame(const std::string& display)
+{
+  const ScreenImage shot = CaptureScreen(display, 800, 600);
+  return std::any_of(shot.rgb.begin(), shot.rgb.end(), [](unsigned char c) { return c != 0; });
+}
+
+bool WaitForAFrame(const std::string& display, const Deadline& deadline)
+{
+  for (;;)
+  {
+    if (ShowsAFrame(display))
+      return true;
+    if (deadline.Passed())
+      return false;
+    PollPause();
+  }
 }

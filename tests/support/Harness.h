@@ -1,6 +1,7 @@
 #ifndef VORN_TESTS_SUPPORT_HARNESS_H
 #define VORN_TESTS_SUPPORT_HARNESS_H
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,29 @@
 #include <gtest/gtest.h>
 
 #include <sys/types.h>
+
+// How long a test may wait, in all, for the games it starts: their start, console lines, first
+// frames, answers to keys, screens and exits. A sanitized game on a fresh machine under load compiles
+// every shader of its first frames anew, which can take it tens of seconds; a minute-long countdown
+// comes on top. ctest's limit for a test's process lies above it, so that a test waiting on a game
+// that no longer answers says so itself.
+constexpr int testDeadlineMs = 240000;
+
+// A time limit that holds however slowly the loop waiting for it runs. A test makes one as it starts
+// and every wait of the test waits to it.
+class Deadline
+{
+public:
+  Deadline() : Deadline(testDeadlineMs) {}
+  explicit Deadline(int ms);
+
+  bool Passed() const;
+  // What is left, never below 0.
+  int LeftMs() const;
+
+private:
+  std::chrono::steady_clock::time_point end;
+};
 
 // An Xvfb server of the test's own: the server picks a free display number, so tests can run side
 // by side (two full-screen programs on one display would hang on the pointer grab).
@@ -87,23 +111,30 @@ public:
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
 
-  // True once the program has ended by itself within timeoutMs.
-  bool WaitForExit(int timeoutMs);
-  // True once standard output holds text, after its first from characters, within timeoutMs (false
-  // at once if the program ended).
-  bool WaitForOutput(const std::string& text, int timeoutMs, size_t from = 0);
+  // True once the program has ended by itself before the deadline.
+  bool WaitForExit(const Deadline& deadline);
+  // True once standard output holds text after its first from characters, before the deadline;
+  // false as soon as the program has ended without it.
+  bool WaitForOutput(const std::string& text, const Deadline& deadline, size_t from = 0);
+  // True once the program has spent another half second of processor time and still runs: its loop,
+  // which never waits, goes on. False when it ended or stood still until the deadline.
+  bool KeepsRunning(const Deadline& deadline);
   void Kill();
   void Signal(int signal);
   pid_t Pid() const { return pid; }
 
-  bool HasExited() const { return bExited; }
+  // Whether the program has ended, asked now.
+  bool HasExited();
+  // Whether standard output holds text after its first from characters now.
+  bool Printed(const std::string& text, size_t from = 0) const;
   // The exit code, or -1 when the program ended by a signal or has not ended.
   int ExitCode() const { return exitCode; }
   std::string Stdout() const;
   std::string Stderr() const;
 
 private:
-  bool Poll();
+  // User and system time so far, in clock ticks; -1 once it cannot be read.
+  long ProcessorTicks() const;
 
   pid_t pid = -1;
   bool bExited = false;
@@ -111,6 +142,9 @@ private:
   std::string stdoutPath;
   std::string stderrPath;
 };
+
+// A test process that links this support runs with Mesa's on-disk shader cache off, and so does
+// everything it starts: each game and GL test compiles its shaders as on a fresh machine.
 
 // What the launcher preloads into the programs under test (empty outside the sanitizers' build):
 // the games started here get it, the shells and tools do not.
@@ -121,34 +155,40 @@ const std::string& GamePreload();
 // without pause took most of a core from the game it watched.
 void PollPause();
 
-// How long a key is held at most for the game's answer to it, however loaded the machine.
-constexpr int keyAnswerMs = 60000;
+// Holds the key down until answered() holds or the deadline passes, then lets it go, and says
+// whether it was answered; answered() is asked every few milliseconds. The game reads the keys once
+// a frame, so a key let go within one long frame would never reach it; it acts when a key goes
+// down, so one hold is one press however long.
+bool HoldKeyWhileWaiting(const std::string& display, const std::string& key, const std::function<bool()>& answered,
+                         const Deadline& deadline);
 
-// Holds the key down until answered() holds or timeoutMs pass, then lets it go; answered() is asked
-// every few milliseconds. The game reads the keys once a frame, so a key let go within one long
-// frame would never reach it; it acts when a key goes down, so one hold is one press however long.
-// Once answered, it returns only after the game has read the key up again (two changes of the
-// screen), so that the same key pressed next is a new press; false if either did not come in time.
+// The same, and once answered it returns only after the game has read the key up again (two changes
+// of the screen), so that the same key pressed next is a new press; false if either did not come in
+// time.
 bool HoldKeyUntil(const std::string& display, const std::string& key, const std::function<bool()>& answered,
-                  int timeoutMs = keyAnswerMs);
+                  const Deadline& deadline);
+// The same for a mouse button (1 left, 2 middle, 3 right).
+bool HoldButtonUntil(const std::string& display, int button, const std::function<bool()>& answered,
+                     const Deadline& deadline);
 
 // Holds the key until standard output holds text after its first from characters, or the game ends.
 bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::string& key, const std::string& text,
-                         size_t from = 0);
+                         const Deadline& deadline, size_t from = 0);
 
 // Holds Escape on the selection map until the game ends by itself; true when it ended with exit
 // code 0.
-bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server);
+bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server, const Deadline& deadline);
+
+// Whether the screen shows anything but black, which the game's first swap brings.
+bool ShowsAFrame(const std::string& display);
+// True once it does, before the deadline.
+bool WaitForAFrame(const std::string& display, const Deadline& deadline);
 
 // Lines of text, split at line ends.
 std::vector<std::string> SplitLines(const std::string& text);
 
 // Runs a shell command against the display and returns its standard output.
 std::string RunOnDisplay(const std::string& display, const std::string& command);
-
-// Presses a key and holds it for holdMs (xdotool key names), for input whose effect the caller does
-// not wait for.
-void HoldKey(const std::string& display, const std::string& key, int holdMs = 200);
 
 // Takes a screenshot of the whole screen into path (PNG).
 bool Screenshot(const std::string& display, const std::string& path);

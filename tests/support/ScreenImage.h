@@ -23,6 +23,25 @@ ScreenImage CaptureScreen(const std::string& display, int width, int height);
 // window.
 ScreenImage ReadBackBufferImage(int x = 0, int y = 0, int width = 800, int height = 600);
 
+// Columns left to right and rows top to bottom of a screenshot, inclusive.
+struct ScreenBox
+{
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+
+// A change more than rounding or dithering makes, in any of red, green and blue.
+inline bool DiffersClearly(const unsigned char* a, const unsigned char* b)
+{
+  const int threshold = 48;
+  for (int i = 0; i < 3; ++i)
+    if (a[i] - b[i] > threshold || b[i] - a[i] > threshold)
+      return true;
+  return false;
+}
+
 // Red, green and blue all 0: a cleared pixel, or one the shadow darkens completely.
 inline bool IsExactlyBlack(const unsigned char* p)
 {
