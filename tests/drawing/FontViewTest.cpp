@@ -1,15 +1,19 @@
 #include <string>
+#include <vector>
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include "support/GLWindow.h"
+#include "support/GlyphMatcher.h"
 #include "support/HelpPageLines.h"
 #include "support/ScreenImage.h"
+#include "RenderHeadUpDisplay.h"
+#include "RenderTask.h"
 
-// The generated font drawn as the head-up display draws text: a 16 x 16 quad per glyph taken
-// from the glyph grid, 14 units apart, blended over the frame. The help page puts white text on
-// a white backdrop, which only the glyphs' dark outline keeps readable.
+// The generated font drawn through the game's own glyph lists and printers, as the head-up display
+// draws text. The help page puts white text on a white backdrop, which only the glyphs' dark
+// outline keeps readable.
 namespace
 {
 class FontViewTest : public GLWindowSuite<>
@@ -18,8 +22,9 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(window->IsOpen()) << "no GL window: " << window->Error();
-    font = UploadTexture(std::string(VORN_RUN_DIR) + "/Resources/Textures/font.tga");
-    ASSERT_NE(font, 0u);
+    renderer.fontTexture.glTexture = UploadTexture(std::string(VORN_RUN_DIR) + "/Resources/Textures/font.tga");
+    ASSERT_NE(renderer.fontTexture.glTexture, 0u);
+    renderer.BuildGlyphLists(&renderer.fontTexture);
     glViewport(0, 0, 800, 600);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -36,43 +41,36 @@ protected:
 
   void TearDown() override
   {
-    if (font != 0)
-      glDeleteTextures(1, &font);
+    if (renderer.fontTexture.glTexture != 0)
+      glDeleteTextures(1, &renderer.fontTexture.glTexture);
     if (window->IsOpen())
       ShowAndKeep();
   }
 
-  // The text with its first glyph's lower-left corner at (x, y), in set 0 or 1.
-  void Print(int x, int y, int set, const std::string& text, float scaleX = 1.0f, float scaleY = 1.0f)
+  // The title, the help page and the display's lines, each in its colour, as the game prints them.
+  static std::vector<OverlayText> DisplayTexts()
   {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, font);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glPushMatrix();
-    glTranslated(x, y, 0);
-    glScalef(scaleX, scaleY, 1.0f);
-    for (unsigned char c : text)
+    std::vector<OverlayText> texts{LargeText("It's A Vorn!", 100, 500, 1.0f, 0.0f, 0.0f)};
+    int y = 484;
+    for (const char* line : helpPageLines)
     {
-      const int glyph = c - 32 + 128 * set;
-      const float u = (glyph % 16) / 16.0f;
-      const float r = (glyph / 16) / 16.0f;
-      glBegin(GL_QUADS);
-      glTexCoord2f(u, 1 - r - 0.001f);
-      glVertex2f(0, 16);
-      glTexCoord2f(u + 0.0625f, 1 - r - 0.001f);
-      glVertex2f(16, 16);
-      glTexCoord2f(u + 0.0625f, 1 - r - 0.0625f);
-      glVertex2f(16, 0);
-      glTexCoord2f(u, 1 - r - 0.0625f);
-      glVertex2f(0, 0);
-      glEnd();
-      glTranslated(14, 0, 0);
+      texts.push_back(PlainText(line, 170, y));
+      y -= 16;
     }
-    glPopMatrix();
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
+    texts.insert(texts.end(), {PlainText("Raketenwerfer", 630, 16), PlainText("Health: ", 630, 0),
+                               PlainText("100", 728, 0), PlainText("FPS: ", 0, 0), PlainText("60", 128, 0, 1),
+                               PlainText("-3", 384, 0, 1), LargeText("GEWONNEN!", 300, 50, 0.0f, 1.0f, 0.0f)});
+    return texts;
+  }
+
+  // Plain lines through the unscaled printer, as the display prints them.
+  static void Print(const OverlayText& text)
+  {
+    glColor3f(text.red, text.green, text.blue);
+    if (text.scaleX == 1.0f && text.scaleY == 1.0f)
+      PrintOverlayText(text.x, text.y, text.set, "%s", text.text.c_str());
+    else
+      PrintOverlayTextScaled(text.x, text.y, text.set, text.scaleX, text.scaleY, "%s", text.text.c_str());
   }
 
   static void Backdrop()
@@ -107,29 +105,19 @@ protected:
     return counts;
   }
 
-  GLuint font = 0;
+  // Never started: only its glyph lists are built, over the font uploaded here.
+  CRenderTask renderer{RenderVariant::Tolerant};
 };
 
 TEST_F(FontViewTest, TitleAndHelpReadOnTheWhiteBackdropAndTheHudOnTheDarkFrame)
 {
   Backdrop();
-  glColor3f(1.0f, 0.0f, 0.0f);
-  Print(100, 500, 0, "It's A Vorn!", 1.5f, 2.0f);
-  glColor3f(1.0f, 1.0f, 1.0f);
-  int y = 484;
-  for (const char* line : helpPageLines)
-  {
-    Print(170, y, 0, line);
-    y -= 16;
-  }
-  Print(630, 16, 0, "Raketenwerfer");
-  Print(630, 0, 0, "Health: ");
-  Print(728, 0, 0, "100");
-  Print(0, 0, 0, "FPS: ");
-  Print(128, 0, 1, "60");
-  Print(384, 0, 1, "-3");
-  glColor3f(0.0f, 1.0f, 0.0f);
-  Print(300, 50, 0, "GEWONNEN!", 1.5f, 2.0f);
+  // The printers leave the font and texturing to their caller.
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, renderer.fontTexture.glTexture);
+  const std::vector<OverlayText> texts = DisplayTexts();
+  for (const OverlayText& text : texts)
+    Print(text);
   glColor3f(1.0f, 1.0f, 1.0f);
 
   // Help lines within the backdrop: white ink is lost on white, the outline shows.
@@ -141,5 +129,13 @@ TEST_F(FontViewTest, TitleAndHelpReadOnTheWhiteBackdropAndTheHudOnTheDarkFrame)
   EXPECT_GT(Count(100, 500, 250, 32).red, 300) << "the title is not drawn in its colour";
   // The countdown's minus and digit in the number set.
   EXPECT_GT(Count(384, 0, 30, 16).bright, 20);
+
+  // Each glyph from its own cell of the grid, 14 units on from the one before.
+  const ScreenImage frame = ReadBackBufferImage();
+  for (const OverlayText& text : texts)
+  {
+    const TextMatch match = ProjectFont().Match(frame, text);
+    EXPECT_TRUE(match.Matches()) << "\"" << text.text << "\":\n" << match.Describe();
+  }
 }
 } // namespace

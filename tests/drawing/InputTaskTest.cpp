@@ -106,6 +106,31 @@ TEST_F(InputTaskTest, SigtermIsNotedByThePassAfterItEvenWhenEventsFilledTheQueue
   EXPECT_TRUE(CInputTask::bQuitRequested);
 }
 
+// Whatever follows the quit in the same pass, a key or the mouse moving on, must not hide it.
+TEST_F(InputTaskTest, QuitIsNotedWhenOtherEventsFollowItInThePass)
+{
+  ASSERT_TRUE(input.Init());
+  const struct
+  {
+    const char* name;
+    Uint8 type;
+  } followers[] = {{"key", SDL_KEYDOWN}, {"mouse motion", SDL_MOUSEMOTION}};
+  for (const auto& follower : followers)
+  {
+    SCOPED_TRACE(follower.name);
+    CInputTask::bQuitRequested = false;
+    input.Tick();
+    ASSERT_FALSE(CInputTask::bQuitRequested);
+    SDL_Event event = {};
+    event.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&event), 0);
+    event.type = follower.type;
+    ASSERT_EQ(SDL_PushEvent(&event), 0);
+    input.Tick();
+    EXPECT_TRUE(CInputTask::bQuitRequested) << "the event after the quit hid it";
+  }
+}
+
 TEST_F(InputTaskTest, ShutdownDropsTheKeyState)
 {
   input.Init();
