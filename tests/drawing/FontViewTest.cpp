@@ -63,7 +63,7 @@ protected:
     return texts;
   }
 
-  // Plain lines through the unscaled printer, as the display prints them.
+  // Through the printer the display uses for the text: the scaled one for the large texts.
   static void Print(const OverlayText& text)
   {
     glColor3f(text.red, text.green, text.blue);
