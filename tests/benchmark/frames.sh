@@ -36,6 +36,9 @@ for variant in $variants; do ln -s "$build/run/vornWin-$variant" "$work/run/"; d
 
 xvfb_start 800x600 || { echo "Xvfb did not start" >&2; exit 1; }
 export SDL_AUDIODRIVER=dummy
+# Mesa's shader cache in the user's home would make the start-up as fast as earlier runs left it:
+# every run starts cold unless the caller says otherwise.
+export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 
 # Up to 30 s for one more line with the text than the count given.
 more_lines_than() { # count output-file text
@@ -85,6 +88,7 @@ for variant in $variants; do
     (cd "$work/run" && VORN_FRAME_LOG="$work/game-$name.txt" exec "./vornWin-$variant") >"$work/out-$name.txt" 2>&1 &
     pid=$!
     wait_for_line "$work/out-$name.txt" "Starting Kernel Loop" || echo "$name did not start" >&2
+    x_wait_for_a_frame 60 || echo "$name drew no frame" >&2
     sleep 1
     if [ "$level" != 0 ]; then press_until "$((4 + level))" "$work/out-$name.txt" "level$level.map"; fi
     sleep "$settle"

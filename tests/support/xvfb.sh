@@ -5,6 +5,7 @@
 #   xvfb_start WIDTHxHEIGHT   a server on a display it picks; exports DISPLAY and XAUTHORITY
 #   xvfb_stop                 ends it with its process group and removes its files
 #   x_hold_key KEY [SECONDS], x_hold_button BUTTON [SECONDS], x_hold_key_while KEY COMMAND...
+#   x_wait_for_a_frame SECONDS
 #   process_running PID, stop_process PID SECONDS, now_ms
 
 xvfb_pid=""
@@ -94,4 +95,14 @@ x_hold_key_while() {
   "$@" || status=$?
   xdotool keyup "$key"
   return "$status"
+}
+
+# The screen shows anything but black once the game's first frame is swapped in, however long a
+# fresh machine takes to compile its shaders; false when that has not come within the seconds given.
+x_wait_for_a_frame() {
+  local deadline=$(($(now_ms) + $1 * 1000))
+  until [ "$(xwd -root -silent | convert xwd:- -format '%[fx:maxima]' info: 2>/dev/null)" != 0 ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
 }
