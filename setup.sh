@@ -14,7 +14,7 @@ mode=${1:-}
 
 build_packages=(g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libglew-dev freeglut3-dev
   libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libvorbis-dev)
-test_packages=(libgtest-dev libbenchmark-dev libx11-dev valgrind xvfb xauth xdotool x11-utils x11-apps imagemagick python3
+test_packages=(libgtest-dev libbenchmark-dev libx11-dev libxext-dev valgrind xvfb xauth xdotool x11-utils x11-apps imagemagick python3
   linux-perf apitrace)
 screen_packages=(xvfb xauth imagemagick)
 fuzz_packages=(clang libclang-rt-dev)

@@ -6,10 +6,13 @@
 # suites named are the longest, the first longest of all, so ctest starts their cases first.
 # COST orders the binaries' suites for ctest -j, which starts the costliest first: a clean build has
 # no record of earlier runs to order them by.
-#   vorn_add_suite_tests(TARGET PREFIX TIMEOUT LABELS COST [PER_CASE suite...])
+# ENVIRONMENT and FIXTURES_REQUIRED go to every test as their properties of that name.
+#   vorn_add_suite_tests(TARGET PREFIX TIMEOUT LABELS COST [PER_CASE suite...] [ENVIRONMENT var=value...]
+#                        [FIXTURES_REQUIRED fixture...])
 # The list of suites is read from the binary when ctest starts, as gtest_discover_tests does.
 function(vorn_add_suite_tests target prefix timeout labels cost)
-  set(per_case ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 5 suites "" "" "PER_CASE;ENVIRONMENT;FIXTURES_REQUIRED")
+  set(per_case ${suites_PER_CASE})
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   get_target_property(launcher ${target} CROSSCOMPILING_EMULATOR)
   if(NOT launcher)
@@ -23,6 +26,8 @@ set(timeout \"${timeout}\")
 set(labels \"${labels}\")
 set(suite_cost \"${cost}\")
 set(per_case \"${per_case}\")
+set(environment \"${suites_ENVIRONMENT}\")
+set(fixtures \"${suites_FIXTURES_REQUIRED}\")
 set(work_dir \"${CMAKE_CURRENT_BINARY_DIR}\")
 include(\"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SuiteTestsAdd.cmake\")
 ")

@@ -54,5 +54,5 @@ endforeach()
 foreach(name filter cost IN ZIP_LISTS names filters costs)
   add_test("${name}" ${launcher} "${binary}" "--gtest_filter=${filter}")
   set_tests_properties("${name}" PROPERTIES TIMEOUT "${timeout}" COST "${cost}" LABELS "${labels}"
-                       WORKING_DIRECTORY "${work_dir}")
+                       WORKING_DIRECTORY "${work_dir}" ENVIRONMENT "${environment}" FIXTURES_REQUIRED "${fixtures}")
 endforeach()

@@ -36,9 +36,8 @@ for variant in $variants; do ln -s "$build/run/vornWin-$variant" "$work/run/"; d
 
 xvfb_start 800x600 || { echo "Xvfb did not start" >&2; exit 1; }
 export SDL_AUDIODRIVER=dummy
-# Mesa's shader cache in the user's home would make the start-up as fast as earlier runs left it:
-# every run starts cold unless the caller says otherwise.
-export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
+# shellcheck source=tests/support/shader_cache.sh
+. "$top/tests/support/shader_cache.sh"
 
 # Up to 30 s for one more line with the text than the count given.
 more_lines_than() { # count output-file text

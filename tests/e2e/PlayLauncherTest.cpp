@@ -22,6 +22,7 @@
 
 namespace
 {
+// The game draws into an 800 x 600 viewport in the lower left of a screen of the mode's size.
 const int screenWidth = 800;
 const int screenHeight = 600;
 
@@ -132,7 +133,9 @@ struct PictureFacts
 PictureFacts LookAt(const std::string& pngPath)
 {
   PictureFacts facts;
-  const std::string rgb = RunOnDisplay("", "convert '" + pngPath + "' -depth 8 rgb:-");
+  const std::string rgb = RunOnDisplay("", "convert '" + pngPath + "' -gravity SouthWest -crop " +
+                                               std::to_string(screenWidth) + "x" + std::to_string(screenHeight) +
+                                               "+0+0 +repage -depth 8 rgb:-");
   if (rgb.size() != static_cast<size_t>(screenWidth) * screenHeight * 3)
     return facts;
   std::map<int, int> colours;
@@ -321,6 +324,8 @@ TEST_F(PlayLauncherTest, TheVirtualScreenTakesTheModeSizeFromTheSettingsFileThen
     const std::vector<std::string> lines = SplitLines(game.Stdout());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "No DISPLAY: the game runs on a virtual X server (Xvfb, 1024x768x24).");
+    // The game reads the signal once its first frame, which may take long, is done.
+    ASSERT_FALSE(WaitForAShotOfTheGame(ShotsFolder(), deadline).empty()) << "no screenshot of the game";
     game.Signal(c.signal);
     ASSERT_TRUE(game.WaitForExit(deadline));
     EXPECT_EQ(game.ExitCode(), c.exitCode);

@@ -30,8 +30,8 @@ allowed_growth_kb=4096
 # hundreds of megabytes resident for the rest of the run. Rasterising on the game's own thread keeps
 # a single scene, so the samples show the game's memory. A caller's LP_NUM_THREADS still wins.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
-# Every run starts as on a fresh machine, whatever Mesa's shader cache in the user's home holds.
-export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
+# shellcheck source=tests/support/shader_cache.sh
+. "$top/tests/support/shader_cache.sh"
 
 scratch=$(mktemp -d)
 game_pid=""

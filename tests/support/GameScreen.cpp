@@ -61,8 +61,7 @@ void GameScreen::KeepForReadme(const std::string& name, const std::string& varia
 
 bool GameScreen::Sees(const Condition& shows)
 {
-  last = CaptureScreen(server.Display(), 800, 600);
-  return last.width > 0 && shows(last);
+  return reader.Read(last) && shows(last);
 }
 
 void GameScreen::KeepAs(const char* variable, const std::string& name) const

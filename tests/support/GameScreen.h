@@ -20,7 +20,7 @@ public:
   using Condition = std::function<bool(const ScreenImage&)>;
 
   GameScreen(const XServer& server, GameProcess& game, const Deadline& deadline)
-      : server(server), game(game), deadline(deadline)
+      : server(server), game(game), deadline(deadline), reader(server.Display(), 800, 600)
   {
   }
 
@@ -54,6 +54,7 @@ private:
   const XServer& server;
   GameProcess& game;
   const Deadline& deadline;
+  ScreenReader reader;
   ScreenImage last;
   std::chrono::steady_clock::time_point lastPress;
 };

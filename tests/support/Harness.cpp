@@ -51,9 +51,19 @@ const std::string gamePreload = TakePreload();
 
 // Mesa keeps the programs it compiles for the GL state in the user's home and takes them from there
 // on the next start, so a machine that ran the suite before draws its first frames far sooner than
-// a fresh one. Off for this process and all it starts, every game and GL test starts as on a fresh
-// machine, whatever earlier runs left.
-const bool bShaderCacheOff = setenv("MESA_SHADER_CACHE_DISABLE", "true", 1) == 0;
+// a fresh one. A test run keeps them in a folder that ctest empties as the run starts
+// (VORN_SHADER_CACHE); a test started by hand keeps none. Either way every run starts as on a fresh
+// machine, whatever earlier runs left, and so does everything this process starts.
+bool UseTheRunsShaderCache()
+{
+  const char* folder = std::getenv("VORN_SHADER_CACHE");
+  if (!folder || !*folder)
+    return setenv("MESA_SHADER_CACHE_DISABLE", "true", 1) == 0;
+  unsetenv("MESA_SHADER_CACHE_DISABLE");
+  return setenv("MESA_SHADER_CACHE_DIR", folder, 1) == 0;
+}
+
+const bool bShaderCacheSet = UseTheRunsShaderCache();
 } // namespace
 
 const std::string& GamePreload()
@@ -506,17 +516,20 @@ bool HoldWhileWaiting(const std::string& display, const std::string& down, const
 // as they were at the call. The countdown changes the screen every second.
 bool WaitForTwoScreenChanges(const std::string& display, const Deadline& deadline)
 {
-  ScreenImage shown = CaptureScreen(display, 800, 600);
+  ScreenReader reader(display, 800, 600);
+  ScreenImage shown;
+  ScreenImage shot;
+  reader.Read(shown);
   for (int changes = 0; changes < 2;)
   {
     if (deadline.Passed())
       return false;
     PollPause();
-    ScreenImage shot = CaptureScreen(display, 800, 600);
+    reader.Read(shot);
     if (shot.rgb != shown.rgb)
     {
       ++changes;
-      shown = std::move(shot);
+      std::swap(shown, shot);
     }
   }
   return true;
@@ -564,17 +577,29 @@ bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server, const Dea
   return game.HasExited() && game.ExitCode() == 0;
 }
 
+namespace
+{
+bool ShowsAFrame(ScreenReader& reader, ScreenImage& shot)
+{
+  reader.Read(shot);
+  return std::any_of(shot.rgb.begin(), shot.rgb.end(), [](unsigned char c) { return c != 0; });
+}
+} // namespace
+
 bool ShowsAFrame(const std::string& display)
 {
-  const ScreenImage shot = CaptureScreen(display, 800, 600);
-  return std::any_of(shot.rgb.begin(), shot.rgb.end(), [](unsigned char c) { return c != 0; });
+  ScreenReader reader(display, 800, 600);
+  ScreenImage shot;
+  return ShowsAFrame(reader, shot);
 }
 
 bool WaitForAFrame(const std::string& display, const Deadline& deadline)
 {
+  ScreenReader reader(display, 800, 600);
+  ScreenImage shot;
   for (;;)
   {
-    if (ShowsAFrame(display))
+    if (ShowsAFrame(reader, shot))
       return true;
     if (deadline.Passed())
       return false;

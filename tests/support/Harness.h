@@ -143,8 +143,9 @@ private:
   std::string stderrPath;
 };
 
-// A test process that links this support runs with Mesa's on-disk shader cache off, and so does
-// everything it starts: each game and GL test compiles its shaders as on a fresh machine.
+// A test process that links this support keeps Mesa's on-disk shader cache out of the user's home,
+// and so does everything it starts: in the folder VORN_SHADER_CACHE names, which ctest empties as
+// each run starts, or nowhere. Each run compiles its shaders as on a fresh machine.
 
 // What the launcher preloads into the programs under test (empty outside the sanitizers' build):
 // the games started here get it, the shells and tools do not.

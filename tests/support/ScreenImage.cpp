@@ -6,52 +6,172 @@
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
-// Read straight from the server: an ImageMagick capture takes long enough under load to miss a
-// notice that shows for 2.5 s.
+namespace
+{
+// Copies the image's pixels into rgb, resized but not reallocated when it is already that large.
+void ToRgb(const XImage* shot, int width, int height, ScreenImage& image)
+{
+  image.width = width;
+  image.height = height;
+  image.rgb.resize(static_cast<size_t>(width) * height * 3);
+  unsigned char* out = image.rgb.data();
+  const int redShift = __builtin_ctzl(shot->red_mask);
+  const int greenShift = __builtin_ctzl(shot->green_mask);
+  const int blueShift = __builtin_ctzl(shot->blue_mask);
+  // Xvfb's 24-bit screen comes as 32-bit pixels in this machine's byte order: read them in place
+  // rather than through a library call for each of the half a million pixels.
+  const bool bWordsInHostOrder = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+    {
+      unsigned long pixel;
+      if (bWordsInHostOrder)
+      {
+        uint32_t word;
+        std::memcpy(&word, shot->data + static_cast<size_t>(y) * shot->bytes_per_line + x * 4u, sizeof(word));
+        pixel = word;
+      }
+      else
+        pixel = XGetPixel(const_cast<XImage*>(shot), x, y);
+      *out++ = static_cast<unsigned char>((pixel & shot->red_mask) >> redShift);
+      *out++ = static_cast<unsigned char>((pixel & shot->green_mask) >> greenShift);
+      *out++ = static_cast<unsigned char>((pixel & shot->blue_mask) >> blueShift);
+    }
+}
+
+bool HasColourMasks(const XImage* shot)
+{
+  return shot && shot->red_mask && shot->green_mask && shot->blue_mask;
+}
+
+// Set by the error handler that stands while a shared segment is attached.
+bool bAttachFailed = false;
+} // namespace
+
+struct ScreenReader::Connection
+{
+  Connection(const std::string& display, int width, int height);
+  ~Connection();
+  bool Read(ScreenImage& image);
+  // The shared image, or false to ask for a fresh image each time.
+  bool ShareAnImage(const XWindowAttributes& attributes);
+
+  Display* display;
+  int width;
+  int height;
+  bool bLargeEnough = false;
+  XImage* shared = nullptr;
+  XShmSegmentInfo segment{};
+};
+
+ScreenReader::Connection::Connection(const std::string& name, int width, int height)
+    : display(XOpenDisplay(name.c_str())), width(width), height(height)
+{
+  if (!display)
+    return;
+  XWindowAttributes attributes;
+  bLargeEnough = XGetWindowAttributes(display, DefaultRootWindow(display), &attributes) &&
+                 attributes.width >= width && attributes.height >= height;
+  if (bLargeEnough && XShmQueryExtension(display) && !ShareAnImage(attributes) && shared)
+  {
+    XDestroyImage(shared);
+    shared = nullptr;
+  }
+}
+
+bool ScreenReader::Connection::ShareAnImage(const XWindowAttributes& attributes)
+{
+  char* const notAttached = reinterpret_cast<char*>(-1);
+  shared = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, nullptr,
+                           &segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!shared)
+    return false;
+  segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(shared->bytes_per_line) * height, IPC_CREAT | 0600);
+  if (segment.shmid < 0)
+    return false;
+  segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+  // Marked for removal at once: it goes when both sides have let go, however this process ends.
+  shmctl(segment.shmid, IPC_RMID, nullptr);
+  if (segment.shmaddr == notAttached)
+    return false;
+  segment.readOnly = False;
+  // A server that cannot reach the segment says so by an error, which would end the process.
+  bAttachFailed = false;
+  XErrorHandler previous = XSetErrorHandler(
+      [](Display*, XErrorEvent*)
+      {
+        bAttachFailed = true;
+        return 0;
+      });
+  const bool bAttached = XShmAttach(display, &segment) && (XSync(display, False), !bAttachFailed);
+  XSetErrorHandler(previous);
+  if (!bAttached)
+  {
+    shmdt(segment.shmaddr);
+    return false;
+  }
+  shared->data = segment.shmaddr;
+  return true;
+}
+
+ScreenReader::Connection::~Connection()
+{
+  if (shared)
+  {
+    XShmDetach(display, &segment);
+    XSync(display, False);
+    shared->data = nullptr;
+    XDestroyImage(shared);
+    shmdt(segment.shmaddr);
+  }
+  if (display)
+    XCloseDisplay(display);
+}
+
+bool ScreenReader::Connection::Read(ScreenImage& image)
+{
+  if (!display || !bLargeEnough)
+    return false;
+  const Window root = DefaultRootWindow(display);
+  if (shared)
+  {
+    if (!XShmGetImage(display, root, shared, 0, 0, AllPlanes) || !HasColourMasks(shared))
+      return false;
+    ToRgb(shared, width, height, image);
+    return true;
+  }
+  XImage* shot = XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
+  const bool bRead = HasColourMasks(shot);
+  if (bRead)
+    ToRgb(shot, width, height, image);
+  if (shot)
+    XDestroyImage(shot);
+  return bRead;
+}
+
+ScreenReader::ScreenReader(const std::string& display, int width, int height)
+    : connection(std::make_unique<Connection>(display, width, height))
+{
+}
+
+ScreenReader::~ScreenReader() = default;
+
+bool ScreenReader::Read(ScreenImage& image)
+{
+  if (connection->Read(image))
+    return true;
+  image = ScreenImage();
+  return false;
+}
+
 ScreenImage CaptureScreen(const std::string& display, int width, int height)
 {
   ScreenImage image;
-  Display* connection = XOpenDisplay(display.c_str());
-  if (!connection)
-    return image;
-  const Window root = DefaultRootWindow(connection);
-  XWindowAttributes attributes;
-  XImage* shot = nullptr;
-  if (XGetWindowAttributes(connection, root, &attributes) && attributes.width >= width && attributes.height >= height)
-    shot = XGetImage(connection, root, 0, 0, width, height, AllPlanes, ZPixmap);
-  if (shot && shot->red_mask && shot->green_mask && shot->blue_mask)
-  {
-    image.width = width;
-    image.height = height;
-    image.rgb.resize(static_cast<size_t>(width) * height * 3);
-    unsigned char* out = image.rgb.data();
-    const int redShift = __builtin_ctzl(shot->red_mask);
-    const int greenShift = __builtin_ctzl(shot->green_mask);
-    const int blueShift = __builtin_ctzl(shot->blue_mask);
-    // Xvfb's 24-bit screen comes as 32-bit pixels in this machine's byte order: read them in place
-    // rather than through a library call for each of the half a million pixels.
-    const bool bWordsInHostOrder = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-      {
-        unsigned long pixel;
-        if (bWordsInHostOrder)
-        {
-          uint32_t word;
-          std::memcpy(&word, shot->data + static_cast<size_t>(y) * shot->bytes_per_line + x * 4u, sizeof(word));
-          pixel = word;
-        }
-        else
-          pixel = XGetPixel(shot, x, y);
-        *out++ = static_cast<unsigned char>((pixel & shot->red_mask) >> redShift);
-        *out++ = static_cast<unsigned char>((pixel & shot->green_mask) >> greenShift);
-        *out++ = static_cast<unsigned char>((pixel & shot->blue_mask) >> blueShift);
-      }
-  }
-  if (shot)
-    XDestroyImage(shot);
-  XCloseDisplay(connection);
+  ScreenReader(display, width, height).Read(image);
   return image;
 }
 

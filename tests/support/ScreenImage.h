@@ -1,6 +1,7 @@
 #ifndef VORN_TESTS_SUPPORT_SCREENIMAGE_H
 #define VORN_TESTS_SUPPORT_SCREENIMAGE_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,31 @@ struct ScreenImage
   const unsigned char* At(int x, int row) const { return &rgb[(static_cast<size_t>(row) * width + x) * 3]; }
 };
 
-// The whole screen as it shows now, read from the X server; empty when it could not be read.
+// Reads the screen of one X server again and again, as a test watching the game does: through one
+// connection and one image that the server fills in shared memory, and into the caller's buffer, so
+// that a loop asking many times a second takes little from the game it watches. Read straight from
+// the server: an ImageMagick capture takes long enough under load to miss a notice that shows for
+// 2.5 s. Without the shared-memory extension it asks for a fresh image each time.
+class ScreenReader
+{
+public:
+  // The top-left width x height of the screen of display (":N").
+  ScreenReader(const std::string& display, int width, int height);
+  ~ScreenReader();
+  ScreenReader(const ScreenReader&) = delete;
+  ScreenReader& operator=(const ScreenReader&) = delete;
+
+  // The screen as it shows now, into image, whose buffer is kept; false, with image empty, when it
+  // could not be read.
+  bool Read(ScreenImage& image);
+
+private:
+  // The X side, kept out of this header so that Xlib's macros stay out of the tests.
+  struct Connection;
+  std::unique_ptr<Connection> connection;
+};
+
+// The whole screen as it shows now, read once; empty when it could not be read.
 ScreenImage CaptureScreen(const std::string& display, int width, int height);
 
 // The rectangle of the back buffer whose lower left corner is at window coordinates (x, y), as the
