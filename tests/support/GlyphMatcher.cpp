@@ -5,6 +5,15 @@
 #include <cstdlib>
 #include <sstream>
 
+struct FontGlyphs::Quad
+{
+  float left;
+  float bottom;
+  float width;
+  float height;
+  int glyph;
+};
+
 namespace
 {
 const int screenWidth = 800;
@@ -22,14 +31,7 @@ const int channelTolerance = 40;
 // A cell matches when this share of its known pixels do; one wrong glyph stroke costs more.
 const double cellMatchShare = 0.95;
 
-struct Quad
-{
-  float left;
-  float bottom;
-  float width;
-  float height;
-  int glyph;
-};
+using Quad = FontGlyphs::Quad;
 
 // The cells of the text from left to right, in overlay units; glyph -1 for a cell with no quad.
 std::vector<Quad> Layout(const OverlayText& text)
@@ -148,11 +150,17 @@ void FontGlyphs::Sample(float s, float t, float rgba[4]) const
 void FontGlyphs::Composite(const OverlayText& text, int x, int y, float rgb[3], float* showing) const
 {
   const float colour[3] = {text.red, text.green, text.blue};
+  Composite(Layout(text), colour, x, y, rgb, showing);
+}
+
+void FontGlyphs::Composite(const std::vector<Quad>& quads, const float colour[3], int x, int y, float rgb[3],
+                           float* showing) const
+{
   rgb[0] = rgb[1] = rgb[2] = 0.0f;
   *showing = 1.0f;
   const float cx = x + 0.5f;
   const float cy = y + 0.5f;
-  for (const Quad& quad : Layout(text))
+  for (const Quad& quad : quads)
   {
     if (quad.glyph < 0 || !Covers(quad, cx, cy))
       continue;
@@ -177,6 +185,7 @@ TextMatch FontGlyphs::Match(const ScreenImage& shot, const OverlayText& text,
   if (!IsLoaded() || shot.width != screenWidth || shot.height != screenHeight)
     return match;
   const std::vector<Quad> quads = Layout(text);
+  const float colour[3] = {text.red, text.green, text.blue};
   for (std::size_t i = 0; i < quads.size(); ++i)
   {
     GlyphVerdict verdict;
@@ -199,7 +208,7 @@ TextMatch FontGlyphs::Match(const ScreenImage& shot, const OverlayText& text,
         ++verdict.visiblePixels;
         float rgb[3];
         float showing;
-        Composite(text, x, y, rgb, &showing);
+        Composite(quads, colour, x, y, rgb, &showing);
         if (!background && showing > knownShowing)
           continue;
         const float under[3] = {background ? background->r / 255.0f : 0.0f, background ? background->g / 255.0f : 0.0f,

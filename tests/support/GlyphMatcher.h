@@ -76,7 +76,13 @@ public:
   TextMatch Match(const ScreenImage& shot, const OverlayText& text,
                   const std::optional<Rgb>& background = std::nullopt) const;
 
+  // The cells of a text as the overlay lays them out.
+  struct Quad;
+
 private:
+  // The same for text already laid out: a match composites every pixel of every cell.
+  void Composite(const std::vector<Quad>& quads, const float colour[3], int x, int y, float rgb[3],
+                 float* showing) const;
   // GL_LINEAR with GL_REPEAT at texture coordinates (s, t), 0 to 1 each.
   void Sample(float s, float t, float rgba[4]) const;
 
