@@ -1,11 +1,8 @@
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -154,8 +151,7 @@ TEST_P(GameScreensTest, TitleHelpNoticeCountdownAndWinFromTheSelectionMapToTheQu
 
   LoadMapWith("5", "level1.map");
   ASSERT_TRUE(screen->WaitFor([](const ScreenImage& shot) { return !Shows(shot, title); }));
-  ASSERT_TRUE(
-      screen->WaitFor([](const ScreenImage& shot) { return ReadCountdown(shot).has_value(); }));
+  ASSERT_TRUE(screen->WaitFor([](const ScreenImage& shot) { return ReadCountdown(shot).has_value(); }));
   const int firstReading = *ReadCountdown(screen->Last());
   screen->Keep("level1");
   screen->KeepForReadme("level-1", GetParam());

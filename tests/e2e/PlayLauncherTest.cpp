@@ -1,12 +1,9 @@
 #include <algorithm>
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -133,9 +130,9 @@ struct PictureFacts
 PictureFacts LookAt(const std::string& pngPath)
 {
   PictureFacts facts;
-  const std::string rgb = RunOnDisplay("", "convert '" + pngPath + "' -gravity SouthWest -crop " +
-                                               std::to_string(screenWidth) + "x" + std::to_string(screenHeight) +
-                                               "+0+0 +repage -depth 8 rgb:-");
+  const std::string rgb =
+      RunOnDisplay("", "convert '" + pngPath + "' -gravity SouthWest -crop " + std::to_string(screenWidth) + "x" +
+                           std::to_string(screenHeight) + "+0+0 +repage -depth 8 rgb:-");
   if (rgb.size() != static_cast<size_t>(screenWidth) * screenHeight * 3)
     return facts;
   std::map<int, int> colours;

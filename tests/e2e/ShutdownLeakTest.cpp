@@ -68,9 +68,8 @@ void WaitForTheSelectionMap(GameProcess& game, size_t from, const Deadline& dead
 void QuitAndRead(GameProcess& game, const XServer& server, const RunFolder& folder, const Deadline& deadline,
                  ExitReport* report)
 {
-  ASSERT_TRUE(QuitFromTheSelectionMap(game, server, deadline))
-      << "exit code " << game.ExitCode() << "\n"
-      << game.Stderr();
+  ASSERT_TRUE(QuitFromTheSelectionMap(game, server, deadline)) << "exit code " << game.ExitCode() << "\n"
+                                                               << game.Stderr();
   report->liveSizes = LiveObjectSizes(folder.ReadFile("applog.txt"));
   report->stderrText = game.Stderr();
 }
@@ -142,12 +141,12 @@ void FireEveryWeaponAndBuild(GameScreen& screen, const XServer& server)
   }
   ASSERT_TRUE(screen.WaitFor([](const ScreenImage& shot) { return !ShotsFly(shot); }));
   const ScreenImage beforeTower = screen.Last();
-  ASSERT_TRUE(screen.ClickUntil(
-      3, [&](const ScreenImage& shot) { return ChangedPixels(beforeTower, shot, behindThePlayer) > 800; }))
+  ASSERT_TRUE(screen.ClickUntil(3, [&](const ScreenImage& shot)
+                                { return ChangedPixels(beforeTower, shot, behindThePlayer) > 800; }))
       << "no tower behind the player";
   const ScreenImage beforeRing = screen.Last();
-  ASSERT_TRUE(screen.PressUntil(
-      "z", [&](const ScreenImage& shot) { return ChangedPixels(beforeRing, shot, aroundThePlayer) > 3000; }))
+  ASSERT_TRUE(screen.PressUntil("z", [&](const ScreenImage& shot)
+                                { return ChangedPixels(beforeRing, shot, aroundThePlayer) > 3000; }))
       << "no ring of towers";
 }
 
@@ -160,8 +159,7 @@ void RunThroughALevelAndQuit(const Deadline& deadline, ExitReport* report)
   folder.WriteMap("level1.map", BusyLevel());
   GameProcess game(server, folder, "tolerant", {}, LeakCheckerThatShowsItRan());
   ASSERT_NO_FATAL_FAILURE(WaitForTheSelectionMap(game, 0, deadline));
-  ASSERT_TRUE(PressKeyUntilOutput(game, server, "5", "LVL CHANGE TO LVL 1\n", deadline))
-      << game.Stdout();
+  ASSERT_TRUE(PressKeyUntilOutput(game, server, "5", "LVL CHANGE TO LVL 1\n", deadline)) << game.Stdout();
   GameScreen screen(server, game, deadline);
   ASSERT_NO_FATAL_FAILURE(FireEveryWeaponAndBuild(screen, server));
   screen.Keep("built");

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -130,11 +129,12 @@ TEST_P(StartupTest, FiveLoadsLevelOneEscapeReturnsToTheSelectionMapAndEscapeTher
   const Deadline deadline;
   GameProcess game(server, folder, GetParam());
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stdout() << game.Stderr();
-  ASSERT_TRUE(PressKeyUntilOutput(game, server, "5", "Loading Map Resources/Maps/level1.map\n", deadline)) << game.Stdout();
+  ASSERT_TRUE(PressKeyUntilOutput(game, server, "5", "Loading Map Resources/Maps/level1.map\n", deadline))
+      << game.Stdout();
   const size_t levelOne = game.Stdout().find("Loading Map Resources/Maps/level1.map\n");
   EXPECT_NE(game.Stdout().rfind("LEVEL CHANGE\n", levelOne), std::string::npos);
-  ASSERT_TRUE(PressKeyUntilOutput(game, server, "Escape", "Loading Map Resources/Maps/select.map\n", deadline,
-                                  levelOne))
+  ASSERT_TRUE(
+      PressKeyUntilOutput(game, server, "Escape", "Loading Map Resources/Maps/select.map\n", deadline, levelOne))
       << game.Stdout();
   EXPECT_NE(game.Stdout().find("LEVEL CHANGE\n", levelOne), std::string::npos);
   EXPECT_TRUE(game.WaitForOutput(SelectionTerrainText(), deadline, levelOne)) << game.Stdout();
@@ -166,12 +166,11 @@ TEST(StartupQuitTest, SigtermEndsAGameWhoseVideoModeWasRefusedAsEscapeWould)
   {
     SCOPED_TRACE(c.name);
     RunFolder folder;
-  const Deadline deadline;
+    const Deadline deadline;
     GameProcess game(server, folder, "strict", {c.settingLine});
     // Without a window the renderer finds none of the extensions it needs and stays out: nothing is
     // printed once the loop runs.
-    ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN\n", deadline))
-        << game.Stdout() << game.Stderr();
+    ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN\n", deadline)) << game.Stdout() << game.Stderr();
     EXPECT_EQ(folder.ReadFile("clntlog.txt").rfind(c.logged, 0), 0u) << folder.ReadFile("clntlog.txt");
     const size_t linesBefore = SplitLines(game.Stdout()).size();
     game.Signal(SIGTERM);

@@ -76,7 +76,9 @@ void PollPause()
   SleepMs(pollMs);
 }
 
-Deadline::Deadline(int ms) : end(Clock::now() + std::chrono::milliseconds(ms)) {}
+Deadline::Deadline(int ms) : end(Clock::now() + std::chrono::milliseconds(ms))
+{
+}
 
 bool Deadline::Passed() const
 {
@@ -545,8 +547,7 @@ bool HoldUntilRead(const std::string& display, const std::string& down, const st
 bool HoldKeyWhileWaiting(const std::string& display, const std::string& key, const std::function<bool()>& answered,
                          const Deadline& deadline)
 {
-  return HoldWhileWaiting(display, "keydown " + QuoteForShell(key), "keyup " + QuoteForShell(key), answered,
-                          deadline);
+  return HoldWhileWaiting(display, "keydown " + QuoteForShell(key), "keyup " + QuoteForShell(key), answered, deadline);
 }
 
 bool HoldKeyUntil(const std::string& display, const std::string& key, const std::function<bool()>& answered,

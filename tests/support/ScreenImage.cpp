@@ -74,8 +74,8 @@ ScreenReader::Connection::Connection(const std::string& name, int width, int hei
   if (!display)
     return;
   XWindowAttributes attributes;
-  bLargeEnough = XGetWindowAttributes(display, DefaultRootWindow(display), &attributes) &&
-                 attributes.width >= width && attributes.height >= height;
+  bLargeEnough = XGetWindowAttributes(display, DefaultRootWindow(display), &attributes) && attributes.width >= width &&
+                 attributes.height >= height;
   if (bLargeEnough && XShmQueryExtension(display) && !ShareAnImage(attributes) && shared)
   {
     XDestroyImage(shared);
