@@ -11,7 +11,7 @@ if(NOT listed EQUAL 0)
   return()
 endif()
 
-# "*" in per_case stands for every suite not named before it.
+# "*" in per_case stands for every suite it does not name.
 list(FIND per_case "*" every_case_alone)
 if(every_case_alone EQUAL -1)
   set(every_case_alone FALSE)

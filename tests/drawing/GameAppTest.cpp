@@ -16,6 +16,7 @@
 #include "HandleInputTask.h"
 #include "InputTask.h"
 #include "support/Harness.h"
+#include "support/ScreenImage.h"
 #include "Kernel.h"
 #include "Log.h"
 #include "ModelManager.h"
@@ -36,20 +37,21 @@
 namespace
 {
 // Once the first frame is on the screen, that is after the first pass, holds Escape down until it is
-// told to stop: the game acts on the pass that sees the key go down, however long its frames.
+// told to stop: the game acts on the pass that sees the key go down, however long its frames. The
+// screen's reader is made here, before the game's video starts, on the test's own thread.
 class EscapePresser
 {
 public:
-  explicit EscapePresser(std::string display)
-      : thread(
-            [this, display]
-            {
-              const Deadline deadline;
-              while (!bStop && !ShowsAFrame(display) && !deadline.Passed())
-                PollPause();
-              HoldKeyWhileWaiting(
-                  display, "Escape", [this] { return bStop.load(); }, deadline);
-            })
+  EscapePresser(const std::string& display, const Deadline& deadline)
+      : reader(display, 800, 600), thread(
+                                       [this, display, &deadline]
+                                       {
+                                         ScreenImage shot;
+                                         while (!bStop && !ShowsAFrame(reader, shot) && !deadline.Passed())
+                                           PollPause();
+                                         HoldKeyWhileWaiting(
+                                             display, "Escape", [this] { return bStop.load(); }, deadline);
+                                       })
   {
   }
   ~EscapePresser()
@@ -63,6 +65,7 @@ public:
 
 private:
   std::atomic<bool> bStop{false};
+  ScreenReader reader;
   std::thread thread;
 };
 
@@ -144,9 +147,10 @@ TEST_F(GameAppTest, TasksRunByPriorityAndRunGameEndsWithTheHeapTasksHeldOnlyByTh
   new CGameApp;
   char program[] = "vornWin";
   char* argv[] = {program, nullptr};
+  const Deadline deadline;
   testing::internal::CaptureStdout();
   {
-    EscapePresser escape(server.Display());
+    EscapePresser escape(server.Display(), deadline);
     CGameApp::Instance().RunGame(1, argv);
   }
   const std::string console = testing::internal::GetCapturedStdout();

@@ -321,7 +321,9 @@ TEST_F(PlayLauncherTest, TheVirtualScreenTakesTheModeSizeFromTheSettingsFileThen
     const std::vector<std::string> lines = SplitLines(game.Stdout());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "No DISPLAY: the game runs on a virtual X server (Xvfb, 1024x768x24).");
-    // The game reads the signal once its first frame, which may take long, is done.
+    // The launcher kills a game still running 20 s after it passed the signal on. The game reads it
+    // between two frames, and its first frame may take longer than that on a loaded machine: it is
+    // signalled once that frame shows.
     ASSERT_FALSE(WaitForAShotOfTheGame(ShotsFolder(), deadline).empty()) << "no screenshot of the game";
     game.Signal(c.signal);
     ASSERT_TRUE(game.WaitForExit(deadline));

@@ -105,7 +105,7 @@ TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndQuitsOnEscape)
   for (const char* log : {"applog.txt", "clntlog.txt", "srvrlog.txt"})
     folder.WriteFile(log, "left over from an earlier run\n");
 
-  // Mesa would keep its shader cache here: every run of the suite draws as on a fresh machine.
+  // Mesa would keep its shader cache here: the tests keep it out of the home of whoever runs them.
   const std::string cache = folder.ScratchPath() + "/cache";
   GameProcess game(server, folder, GetParam(), {}, {{"XDG_CACHE_HOME", cache}});
   ASSERT_TRUE(game.WaitForOutput("Starting Kernel Loop from VORN", deadline)) << game.Stdout() << game.Stderr();
@@ -118,7 +118,7 @@ TEST_P(StartupTest, PrintsItsStartLinesEmptiesItsLogsAndQuitsOnEscape)
   for (const char* log : {"applog.txt", "clntlog.txt", "srvrlog.txt"})
     EXPECT_EQ(folder.ReadFile(log), "") << log;
   ExpectQuitFromTheSelectionMap(game, server, folder, expected.size(), deadline);
-  EXPECT_NE(access(cache.c_str(), F_OK), 0) << "the game kept a shader cache for the next run";
+  EXPECT_NE(access(cache.c_str(), F_OK), 0) << "a game the tests started kept Mesa's shader cache in its home";
 }
 
 TEST_P(StartupTest, FiveLoadsLevelOneEscapeReturnsToTheSelectionMapAndEscapeThereQuits)
@@ -162,11 +162,11 @@ TEST(StartupQuitTest, SigtermEndsAGameWhoseVideoModeWasRefusedAsEscapeWould)
   };
   XServer server(800, 600);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  const Deadline deadline;
   for (const RefusedModeCase& c : cases)
   {
     SCOPED_TRACE(c.name);
     RunFolder folder;
-    const Deadline deadline;
     GameProcess game(server, folder, "strict", {c.settingLine});
     // Without a window the renderer finds none of the extensions it needs and stays out: nothing is
     // printed once the loop runs.

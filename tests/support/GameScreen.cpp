@@ -24,13 +24,12 @@ bool GameScreen::WaitFor(const Condition& shows)
 
 bool GameScreen::PressUntil(const std::string& key, const Condition& shows)
 {
-  return HoldUntil(shows, [&](const Answer& answered) { HoldKeyUntil(server.Display(), key, answered, deadline); });
+  return HoldUntil(shows, [&](const Answer& answered) { HoldKeyUntil(game, server, key, answered, deadline); });
 }
 
 bool GameScreen::ClickUntil(int button, const Condition& shows)
 {
-  return HoldUntil(shows,
-                   [&](const Answer& answered) { HoldButtonUntil(server.Display(), button, answered, deadline); });
+  return HoldUntil(shows, [&](const Answer& answered) { HoldButtonUntil(game, server, button, answered, deadline); });
 }
 
 bool GameScreen::HoldUntil(const Condition& shows, const std::function<void(const Answer&)>& hold)

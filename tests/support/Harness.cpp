@@ -499,7 +499,8 @@ std::string SelectionTerrainText()
 
 namespace
 {
-// Sends the down command, waits for answered() or the deadline, sends the up command.
+// Answers are asked for every few milliseconds until they come: how long a frame takes is the
+// machine's business.
 bool HoldWhileWaiting(const std::string& display, const std::string& down, const std::string& up,
                       const std::function<bool()>& answered, const Deadline& deadline)
 {
@@ -515,8 +516,9 @@ bool HoldWhileWaiting(const std::string& display, const std::string& down, const
 }
 
 // The pass that shows the second change began after the first change was shown, so it read the keys
-// as they were at the call. The countdown changes the screen every second.
-bool WaitForTwoScreenChanges(const std::string& display, const Deadline& deadline)
+// as they were at the call. The countdown changes the screen every second. An ended game changes
+// nothing more.
+bool WaitForTwoScreenChanges(GameProcess& game, const std::string& display, const Deadline& deadline)
 {
   ScreenReader reader(display, 800, 600);
   ScreenImage shown;
@@ -524,7 +526,7 @@ bool WaitForTwoScreenChanges(const std::string& display, const Deadline& deadlin
   reader.Read(shown);
   for (int changes = 0; changes < 2;)
   {
-    if (deadline.Passed())
+    if (deadline.Passed() || game.HasExited())
       return false;
     PollPause();
     reader.Read(shot);
@@ -537,10 +539,10 @@ bool WaitForTwoScreenChanges(const std::string& display, const Deadline& deadlin
   return true;
 }
 
-bool HoldUntilRead(const std::string& display, const std::string& down, const std::string& up,
+bool HoldUntilRead(GameProcess& game, const std::string& display, const std::string& down, const std::string& up,
                    const std::function<bool()>& answered, const Deadline& deadline)
 {
-  return HoldWhileWaiting(display, down, up, answered, deadline) && WaitForTwoScreenChanges(display, deadline);
+  return HoldWhileWaiting(display, down, up, answered, deadline) && WaitForTwoScreenChanges(game, display, deadline);
 }
 } // namespace
 
@@ -550,24 +552,25 @@ bool HoldKeyWhileWaiting(const std::string& display, const std::string& key, con
   return HoldWhileWaiting(display, "keydown " + QuoteForShell(key), "keyup " + QuoteForShell(key), answered, deadline);
 }
 
-bool HoldKeyUntil(const std::string& display, const std::string& key, const std::function<bool()>& answered,
-                  const Deadline& deadline)
+bool HoldKeyUntil(GameProcess& game, const XServer& server, const std::string& key,
+                  const std::function<bool()>& answered, const Deadline& deadline)
 {
-  return HoldUntilRead(display, "keydown " + QuoteForShell(key), "keyup " + QuoteForShell(key), answered, deadline);
+  return HoldUntilRead(game, server.Display(), "keydown " + QuoteForShell(key), "keyup " + QuoteForShell(key), answered,
+                       deadline);
 }
 
-bool HoldButtonUntil(const std::string& display, int button, const std::function<bool()>& answered,
+bool HoldButtonUntil(GameProcess& game, const XServer& server, int button, const std::function<bool()>& answered,
                      const Deadline& deadline)
 {
   const std::string number = std::to_string(button);
-  return HoldUntilRead(display, "mousedown " + number, "mouseup " + number, answered, deadline);
+  return HoldUntilRead(game, server.Display(), "mousedown " + number, "mouseup " + number, answered, deadline);
 }
 
 bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::string& key, const std::string& text,
                          const Deadline& deadline, size_t from)
 {
   HoldKeyUntil(
-      server.Display(), key, [&] { return game.Printed(text, from) || game.HasExited(); }, deadline);
+      game, server, key, [&] { return game.Printed(text, from) || game.HasExited(); }, deadline);
   return game.Printed(text, from);
 }
 
@@ -578,20 +581,10 @@ bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server, const Dea
   return game.HasExited() && game.ExitCode() == 0;
 }
 
-namespace
-{
 bool ShowsAFrame(ScreenReader& reader, ScreenImage& shot)
 {
   reader.Read(shot);
   return std::any_of(shot.rgb.begin(), shot.rgb.end(), [](unsigned char c) { return c != 0; });
-}
-} // namespace
-
-bool ShowsAFrame(const std::string& display)
-{
-  ScreenReader reader(display, 800, 600);
-  ScreenImage shot;
-  return ShowsAFrame(reader, shot);
 }
 
 bool WaitForAFrame(const std::string& display, const Deadline& deadline)

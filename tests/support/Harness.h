@@ -12,6 +12,8 @@
 
 #include <sys/types.h>
 
+#include "support/ScreenImage.h"
+
 // How long a test may wait, in all, for the games it starts: their start, console lines, first
 // frames, answers to keys, screens and exits. A sanitized game on a fresh machine under load compiles
 // every shader of its first frames anew, which can take it tens of seconds; a minute-long countdown
@@ -24,7 +26,7 @@ constexpr int testDeadlineMs = 240000;
 class Deadline
 {
 public:
-  Deadline() : Deadline(testDeadlineMs) {}
+  explicit Deadline() : Deadline(testDeadlineMs) {}
   explicit Deadline(int ms);
 
   bool Passed() const;
@@ -145,7 +147,8 @@ private:
 
 // A test process that links this support keeps Mesa's on-disk shader cache out of the user's home,
 // and so does everything it starts: in the folder VORN_SHADER_CACHE names, which ctest empties as
-// each run starts, or nowhere. Each run compiles its shaders as on a fresh machine.
+// each run starts, or nowhere. Each run compiles its shaders as on a fresh machine. (Harness.cpp
+// sets this as the process starts, before anything opens a GL context.)
 
 // What the launcher preloads into the programs under test (empty outside the sanitizers' build):
 // the games started here get it, the shells and tools do not.
@@ -163,13 +166,13 @@ void PollPause();
 bool HoldKeyWhileWaiting(const std::string& display, const std::string& key, const std::function<bool()>& answered,
                          const Deadline& deadline);
 
-// The same, and once answered it returns only after the game has read the key up again (two changes
-// of the screen), so that the same key pressed next is a new press; false if either did not come in
-// time.
-bool HoldKeyUntil(const std::string& display, const std::string& key, const std::function<bool()>& answered,
-                  const Deadline& deadline);
+// The same for the game on the server, and once answered it returns only after the game has read the
+// key up again (two changes of the screen), so that the same key pressed next is a new press; false
+// if either did not come in time, or the game ended.
+bool HoldKeyUntil(GameProcess& game, const XServer& server, const std::string& key,
+                  const std::function<bool()>& answered, const Deadline& deadline);
 // The same for a mouse button (1 left, 2 middle, 3 right).
-bool HoldButtonUntil(const std::string& display, int button, const std::function<bool()>& answered,
+bool HoldButtonUntil(GameProcess& game, const XServer& server, int button, const std::function<bool()>& answered,
                      const Deadline& deadline);
 
 // Holds the key until standard output holds text after its first from characters, or the game ends.
@@ -180,9 +183,9 @@ bool PressKeyUntilOutput(GameProcess& game, const XServer& server, const std::st
 // code 0.
 bool QuitFromTheSelectionMap(GameProcess& game, const XServer& server, const Deadline& deadline);
 
-// Whether the screen shows anything but black, which the game's first swap brings.
-bool ShowsAFrame(const std::string& display);
-// True once it does, before the deadline.
+// Whether the screen, read into shot, shows anything but black, which the game's first swap brings.
+bool ShowsAFrame(ScreenReader& reader, ScreenImage& shot);
+// True once the display's does, before the deadline.
 bool WaitForAFrame(const std::string& display, const Deadline& deadline);
 
 // Lines of text, split at line ends.

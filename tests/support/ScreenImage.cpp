@@ -1,5 +1,6 @@
 #include "support/ScreenImage.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -49,12 +50,12 @@ bool HasColourMasks(const XImage* shot)
 }
 
 // Set by the error handler that stands while a shared segment is attached.
-bool bAttachFailed = false;
+std::atomic<bool> bAttachFailed{false};
 } // namespace
 
 struct ScreenReader::Connection
 {
-  Connection(const std::string& display, int width, int height);
+  Connection(const std::string& display, int width, int height, bool bShareAnImage);
   ~Connection();
   bool Read(ScreenImage& image);
   // The shared image, or false to ask for a fresh image each time.
@@ -68,7 +69,7 @@ struct ScreenReader::Connection
   XShmSegmentInfo segment{};
 };
 
-ScreenReader::Connection::Connection(const std::string& name, int width, int height)
+ScreenReader::Connection::Connection(const std::string& name, int width, int height, bool bShareAnImage)
     : display(XOpenDisplay(name.c_str())), width(width), height(height)
 {
   if (!display)
@@ -76,7 +77,7 @@ ScreenReader::Connection::Connection(const std::string& name, int width, int hei
   XWindowAttributes attributes;
   bLargeEnough = XGetWindowAttributes(display, DefaultRootWindow(display), &attributes) && attributes.width >= width &&
                  attributes.height >= height;
-  if (bLargeEnough && XShmQueryExtension(display) && !ShareAnImage(attributes) && shared)
+  if (bShareAnImage && bLargeEnough && XShmQueryExtension(display) && !ShareAnImage(attributes) && shared)
   {
     XDestroyImage(shared);
     shared = nullptr;
@@ -153,8 +154,8 @@ bool ScreenReader::Connection::Read(ScreenImage& image)
   return bRead;
 }
 
-ScreenReader::ScreenReader(const std::string& display, int width, int height)
-    : connection(std::make_unique<Connection>(display, width, height))
+ScreenReader::ScreenReader(const std::string& display, int width, int height, bool bOnce)
+    : connection(std::make_unique<Connection>(display, width, height, !bOnce))
 {
 }
 
@@ -171,7 +172,7 @@ bool ScreenReader::Read(ScreenImage& image)
 ScreenImage CaptureScreen(const std::string& display, int width, int height)
 {
   ScreenImage image;
-  ScreenReader(display, width, height).Read(image);
+  ScreenReader(display, width, height, true).Read(image);
   return image;
 }
 

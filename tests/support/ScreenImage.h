@@ -20,12 +20,15 @@ struct ScreenImage
 // connection and one image that the server fills in shared memory, and into the caller's buffer, so
 // that a loop asking many times a second takes little from the game it watches. Read straight from
 // the server: an ImageMagick capture takes long enough under load to miss a notice that shows for
-// 2.5 s. Without the shared-memory extension it asks for a fresh image each time.
+// 2.5 s. Without the shared-memory extension it asks for a fresh image each time. One reader is used
+// by one thread at a time; make it on the thread that starts the work, since it sets the process's X
+// error handler for a moment.
 class ScreenReader
 {
 public:
-  // The top-left width x height of the screen of display (":N").
-  ScreenReader(const std::string& display, int width, int height);
+  // The top-left width x height of the screen of display (":N"); to be read once, it asks the server
+  // for a fresh image rather than sharing one.
+  ScreenReader(const std::string& display, int width, int height, bool bOnce = false);
   ~ScreenReader();
   ScreenReader(const ScreenReader&) = delete;
   ScreenReader& operator=(const ScreenReader&) = delete;

@@ -100,8 +100,10 @@ x_hold_key_while() {
 # The screen shows anything but black once the game's first frame is swapped in, however long a
 # fresh machine takes to compile its shaders; false when that has not come within the seconds given.
 x_wait_for_a_frame() {
-  local deadline=$(($(now_ms) + $1 * 1000))
-  until [ "$(xwd -root -silent | convert xwd:- -format '%[fx:maxima]' info: 2>/dev/null)" != 0 ]; do
+  local deadline=$(($(now_ms) + $1 * 1000)) brightest
+  for (( ; ; )); do
+    brightest=$(xwd -root -silent | convert xwd:- -format '%[fx:maxima]' info: 2>/dev/null) || brightest=""
+    [ -n "$brightest" ] && [ "$brightest" != 0 ] && return 0
     [ "$(now_ms)" -lt "$deadline" ] || return 1
     sleep 0.1
   done
