@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "support/Harness.h"
-#include "support/ScreenImage.h"
 #include "game/MD2Builder.h"
 #include "game/MapText.h"
 

@@ -1,9 +1,6 @@
 #include "support/GameScreen.h"
 
-#include <algorithm>
 #include <cstdlib>
-
-#include <gtest/gtest.h>
 
 bool Shows(const ScreenImage& shot, const OverlayText& text)
 {
@@ -47,25 +44,17 @@ bool GameScreen::HoldUntil(const Condition& shows, const std::function<void(cons
 
 void GameScreen::Keep(const std::string& step) const
 {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(test->test_suite_name()) + "." + test->name();
-  std::replace(name.begin(), name.end(), '/', '_');
-  KeepAs("VORN_E2E_SHOTS", name + "." + step);
+  KeepScreenshotIfAsked(server.Display(), step);
 }
 
 void GameScreen::KeepForReadme(const std::string& name, const std::string& variant) const
 {
-  KeepAs("VORN_README_SHOTS", name + "." + variant);
+  const char* folder = std::getenv("VORN_README_SHOTS");
+  if (folder)
+    Screenshot(server.Display(), std::string(folder) + "/" + name + "." + variant + ".png");
 }
 
 bool GameScreen::Sees(const Condition& shows)
 {
   return reader.Read(last) && shows(last);
-}
-
-void GameScreen::KeepAs(const char* variable, const std::string& name) const
-{
-  const char* folder = std::getenv(variable);
-  if (folder)
-    Screenshot(server.Display(), std::string(folder) + "/" + name + ".png");
 }

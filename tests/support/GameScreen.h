@@ -49,7 +49,6 @@ private:
   // Runs hold with the question whether shows holds yet (or the game has ended).
   bool HoldUntil(const Condition& shows, const std::function<void(const Answer&)>& hold);
   bool Sees(const Condition& shows);
-  void KeepAs(const char* variable, const std::string& name) const;
 
   const XServer& server;
   GameProcess& game;

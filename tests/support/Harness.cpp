@@ -427,13 +427,13 @@ std::string PixelColour(const std::string& path, int x, int y)
   return text;
 }
 
-void KeepScreenshotIfAsked(const std::string& display)
+void KeepScreenshotIfAsked(const std::string& display, const std::string& step)
 {
   const char* folder = std::getenv("VORN_E2E_SHOTS");
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   if (!folder || !test)
     return;
-  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  std::string name = std::string(test->test_suite_name()) + "." + test->name() + (step.empty() ? "" : "." + step);
   for (char& c : name)
     if (c == '/')
       c = '_';

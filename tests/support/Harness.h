@@ -197,9 +197,9 @@ std::string RunOnDisplay(const std::string& display, const std::string& command)
 // Takes a screenshot of the whole screen into path (PNG).
 bool Screenshot(const std::string& display, const std::string& path);
 
-// With VORN_E2E_SHOTS naming a folder, saves the screen there as <suite>.<test>.png, so a person
-// can look at what a test saw.
-void KeepScreenshotIfAsked(const std::string& display);
+// With VORN_E2E_SHOTS naming a folder, saves the screen there as <suite>.<test>.png, or
+// <suite>.<test>.<step>.png for a step of the test, so a person can look at what a test saw.
+void KeepScreenshotIfAsked(const std::string& display, const std::string& step = "");
 
 // The colour of one pixel of a screenshot as "r,g,b" (0 to 255 each).
 std::string PixelColour(const std::string& path, int x, int y);

@@ -23,25 +23,31 @@ void ToRgb(const XImage* shot, int width, int height, ScreenImage& image)
   const int redShift = __builtin_ctzl(shot->red_mask);
   const int greenShift = __builtin_ctzl(shot->green_mask);
   const int blueShift = __builtin_ctzl(shot->blue_mask);
+  const auto put = [&](unsigned long pixel)
+  {
+    *out++ = static_cast<unsigned char>((pixel & shot->red_mask) >> redShift);
+    *out++ = static_cast<unsigned char>((pixel & shot->green_mask) >> greenShift);
+    *out++ = static_cast<unsigned char>((pixel & shot->blue_mask) >> blueShift);
+  };
   // Xvfb's 24-bit screen comes as 32-bit pixels in this machine's byte order: read them in place
   // rather than through a library call for each of the half a million pixels.
-  const bool bWordsInHostOrder = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
+  if (shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst)
+  {
+    for (int y = 0; y < height; ++y)
     {
-      unsigned long pixel;
-      if (bWordsInHostOrder)
+      const char* row = shot->data + static_cast<size_t>(y) * shot->bytes_per_line;
+      for (int x = 0; x < width; ++x)
       {
         uint32_t word;
-        std::memcpy(&word, shot->data + static_cast<size_t>(y) * shot->bytes_per_line + x * 4u, sizeof(word));
-        pixel = word;
+        std::memcpy(&word, row + x * 4u, sizeof(word));
+        put(word);
       }
-      else
-        pixel = XGetPixel(const_cast<XImage*>(shot), x, y);
-      *out++ = static_cast<unsigned char>((pixel & shot->red_mask) >> redShift);
-      *out++ = static_cast<unsigned char>((pixel & shot->green_mask) >> greenShift);
-      *out++ = static_cast<unsigned char>((pixel & shot->blue_mask) >> blueShift);
     }
+    return;
+  }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      put(XGetPixel(const_cast<XImage*>(shot), x, y));
 }
 
 bool HasColourMasks(const XImage* shot)
@@ -55,11 +61,12 @@ std::atomic<bool> bAttachFailed{false};
 
 struct ScreenReader::Connection
 {
-  Connection(const std::string& display, int width, int height, bool bShareAnImage);
+  Connection(const std::string& display, int width, int height);
   ~Connection();
   bool Read(ScreenImage& image);
-  // The shared image, or false to ask for a fresh image each time.
+  // The shared image; without it (false, shared null) a fresh image is asked for each time.
   bool ShareAnImage(const XWindowAttributes& attributes);
+  bool AttachTheSegment();
 
   Display* display;
   int width;
@@ -69,7 +76,7 @@ struct ScreenReader::Connection
   XShmSegmentInfo segment{};
 };
 
-ScreenReader::Connection::Connection(const std::string& name, int width, int height, bool bShareAnImage)
+ScreenReader::Connection::Connection(const std::string& name, int width, int height)
     : display(XOpenDisplay(name.c_str())), width(width), height(height)
 {
   if (!display)
@@ -77,20 +84,25 @@ ScreenReader::Connection::Connection(const std::string& name, int width, int hei
   XWindowAttributes attributes;
   bLargeEnough = XGetWindowAttributes(display, DefaultRootWindow(display), &attributes) && attributes.width >= width &&
                  attributes.height >= height;
-  if (bShareAnImage && bLargeEnough && XShmQueryExtension(display) && !ShareAnImage(attributes) && shared)
-  {
-    XDestroyImage(shared);
-    shared = nullptr;
-  }
+  if (bLargeEnough && XShmQueryExtension(display))
+    ShareAnImage(attributes);
 }
 
 bool ScreenReader::Connection::ShareAnImage(const XWindowAttributes& attributes)
 {
-  char* const notAttached = reinterpret_cast<char*>(-1);
   shared = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, nullptr,
                            &segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  if (!shared)
-    return false;
+  if (shared && AttachTheSegment())
+    return true;
+  if (shared)
+    XDestroyImage(shared);
+  shared = nullptr;
+  return false;
+}
+
+bool ScreenReader::Connection::AttachTheSegment()
+{
+  char* const notAttached = reinterpret_cast<char*>(-1);
   segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(shared->bytes_per_line) * height, IPC_CREAT | 0600);
   if (segment.shmid < 0)
     return false;
@@ -154,8 +166,8 @@ bool ScreenReader::Connection::Read(ScreenImage& image)
   return bRead;
 }
 
-ScreenReader::ScreenReader(const std::string& display, int width, int height, bool bOnce)
-    : connection(std::make_unique<Connection>(display, width, height, !bOnce))
+ScreenReader::ScreenReader(const std::string& display, int width, int height)
+    : connection(std::make_unique<Connection>(display, width, height))
 {
 }
 
@@ -172,7 +184,7 @@ bool ScreenReader::Read(ScreenImage& image)
 ScreenImage CaptureScreen(const std::string& display, int width, int height)
 {
   ScreenImage image;
-  ScreenReader(display, width, height, true).Read(image);
+  ScreenReader(display, width, height).Read(image);
   return image;
 }
 

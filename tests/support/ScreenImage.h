@@ -26,9 +26,8 @@ struct ScreenImage
 class ScreenReader
 {
 public:
-  // The top-left width x height of the screen of display (":N"); to be read once, it asks the server
-  // for a fresh image rather than sharing one.
-  ScreenReader(const std::string& display, int width, int height, bool bOnce = false);
+  // The top-left width x height of the screen of display (":N").
+  ScreenReader(const std::string& display, int width, int height);
   ~ScreenReader();
   ScreenReader(const ScreenReader&) = delete;
   ScreenReader& operator=(const ScreenReader&) = delete;
